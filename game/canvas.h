@@ -1,0 +1,47 @@
+#pragma once
+
+// The few drawing operations the gallows figure needs, in the manner of a classic desktop
+// canvas: one pen position, lines that leave out their end point, and closed shapes whose
+// boxes exclude their right and bottom edges. Pen and brush keep their state between calls.
+
+namespace hangman {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Left and top are inside the box, right and bottom just outside it.
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+enum class Brush {
+    White,
+    ButtonFace, // the window's own background colour
+};
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual void setBrush(Brush brush) = 0;
+    virtual void moveTo(Point to) = 0;
+    // Draws from the pen position to `to`, without painting `to`, and leaves the pen there.
+    virtual void lineTo(Point to) = 0;
+    // Outlined with the pen and filled with the brush.
+    virtual void ellipse(Box box) = 0;
+    virtual void rectangle(Box box) = 0;
+
+protected:
+    Canvas() = default;
+    Canvas(const Canvas&) = default;
+    Canvas& operator=(const Canvas&) = default;
+};
+
+} // namespace hangman

@@ -1,0 +1,27 @@
+#pragma once
+
+// The game counts one byte per character in the Western European code page Windows-1252.
+// These functions carry text between Unicode and that code page.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hangman::codepage {
+
+// True when Windows-1252 holds the character. Its five undefined bytes (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) map to no character, so the C1 controls U+0080 to U+009F are not held either.
+bool canEncode(char32_t character);
+
+// The byte of a character; nothing when the code page cannot hold it.
+std::optional<char> encode(char32_t character);
+
+// The whole text, or nothing when any of its characters cannot be held.
+std::optional<std::string> encode(std::u32string_view text);
+
+// The character of a byte; U+FFFD for the five undefined bytes.
+char32_t decode(char byte);
+
+std::u32string decode(std::string_view bytes);
+
+} // namespace hangman::codepage

@@ -1,0 +1,27 @@
+#include "gallows.h"
+
+namespace hangman {
+
+void drawStroke(Canvas& canvas, std::int32_t versuche)
+{
+    if (versuche < 0 || static_cast<std::size_t>(versuche) >= kStrokes.size())
+        return;
+    const Stroke& stroke = kStrokes[static_cast<std::size_t>(versuche)];
+    switch (stroke.shape) {
+    case Stroke::Shape::Line:
+        canvas.moveTo(stroke.from);
+        canvas.lineTo(stroke.to);
+        break;
+    case Stroke::Shape::Ellipse:
+        canvas.ellipse({stroke.from.x, stroke.from.y, stroke.to.x, stroke.to.y});
+        break;
+    }
+}
+
+void clearFigure(Canvas& canvas, int width, int height)
+{
+    canvas.setBrush(Brush::ButtonFace);
+    canvas.rectangle({-1, -1, width + 1, height + 1});
+}
+
+} // namespace hangman

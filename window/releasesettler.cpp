@@ -1,0 +1,46 @@
+#include "releasesettler.h"
+
+#include <QKeyEvent>
+
+ReleaseSettler::ReleaseSettler(Release release, QObject* parent)
+    : QObject(parent)
+    , release_(std::move(release))
+{
+    timer_.setParent(this); // so that tests can find it and wait for it
+    timer_.setObjectName(QStringLiteral("releaseSettleTimer"));
+    timer_.setSingleShot(true);
+    timer_.setInterval(kSettleMilliseconds);
+    connect(&timer_, &QTimer::timeout, this, &ReleaseSettler::settle);
+}
+
+void ReleaseSettler::released(const QKeyEvent& event, const QString& boxText)
+{
+    if (event.isAutoRepeat())
+        return;
+    if (held_)
+        settle();
+    held_ = Held{event.key(), event.timestamp(), boxText};
+    timer_.start();
+}
+
+void ReleaseSettler::pressed(const QKeyEvent& event)
+{
+    if (!held_)
+        return;
+    if (event.key() == held_->key && event.timestamp() == held_->timestamp) {
+        held_.reset();
+        timer_.stop();
+        return;
+    }
+    settle();
+}
+
+void ReleaseSettler::settle()
+{
+    timer_.stop();
+    if (!held_)
+        return;
+    const QString boxText = std::move(held_->boxText);
+    held_.reset();
+    release_(boxText);
+}
