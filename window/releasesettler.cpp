@@ -2,8 +2,9 @@
 
 #include <QKeyEvent>
 
-ReleaseSettler::ReleaseSettler(Release release, QObject* parent)
+ReleaseSettler::ReleaseSettler(BoxText boxText, Release release, QObject* parent)
     : QObject(parent)
+    , boxText_(std::move(boxText))
     , release_(std::move(release))
 {
     timer_.setParent(this); // so that tests can find it and wait for it
@@ -13,13 +14,12 @@ ReleaseSettler::ReleaseSettler(Release release, QObject* parent)
     connect(&timer_, &QTimer::timeout, this, &ReleaseSettler::settle);
 }
 
-void ReleaseSettler::released(const QKeyEvent& event, const QString& boxText)
+void ReleaseSettler::released(const QKeyEvent& event)
 {
     if (event.isAutoRepeat())
         return;
-    if (held_)
-        settle();
-    held_ = Held{event.key(), event.timestamp(), boxText};
+    settle(); // an earlier release first, as it came first; it may empty the box
+    held_ = Held{event.key(), event.timestamp(), boxText_()};
     timer_.start();
 }
 

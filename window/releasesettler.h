@@ -20,14 +20,16 @@ class ReleaseSettler final : public QObject {
     Q_OBJECT
 
 public:
+    using BoxText = std::function<QString()>;
     using Release = std::function<void(const QString& boxText)>;
 
     // How long an unmarked release waits for its pair.
     static constexpr int kSettleMilliseconds = 20;
 
-    ReleaseSettler(Release release, QObject* parent);
+    // `boxText` reads the box at a release; `release` is handed the real releases.
+    ReleaseSettler(BoxText boxText, Release release, QObject* parent);
 
-    void released(const QKeyEvent& event, const QString& boxText);
+    void released(const QKeyEvent& event);
     void pressed(const QKeyEvent& event);
 
 private:
@@ -39,6 +41,7 @@ private:
         QString boxText;
     };
 
+    BoxText boxText_;
     Release release_;
     QTimer timer_;
     std::optional<Held> held_;

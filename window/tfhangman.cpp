@@ -30,7 +30,7 @@ void showText(QLabel& label, const QString& text)
 
 TFHangman::TFHangman(QWidget* parent)
     : QWidget(parent)
-    , releases_([this](const QString& boxText) { EdeingabeKeyUp(boxText); }, this)
+    , releases_([this] { return Edeingabe->text(); }, [this](const QString& boxText) { EdeingabeKeyUp(boxText); }, this)
 {
     setupUi(this);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -134,7 +134,7 @@ bool TFHangman::eventFilter(QObject* watched, QEvent* event)
         else if (watched == Edeingabe)
             EdeingabeKeyDown(key.key());
     } else if (event->type() == QEvent::KeyRelease && watched == Edeingabe) {
-        releases_.released(static_cast<const QKeyEvent&>(*event), Edeingabe->text());
+        releases_.released(static_cast<const QKeyEvent&>(*event));
     }
     return false;
 }

@@ -1,0 +1,66 @@
+# Set-up shared by scripts/play and scripts/test: sourced, not run.
+# Installs what is missing, makes the window's font available, configures and builds.
+
+set -euo pipefail
+
+project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# What building the game needs, and the free look-alike of its font.
+build_packages=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-wine)
+
+missing_packages() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
+            || printf '%s\n' "$package"
+    done
+}
+
+# Installs the packages that are not there yet: as root with apt-get, otherwise through sudo,
+# otherwise it prints the line to run and stops.
+ensure_packages() {
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+            apt=(sudo DEBIAN_FRONTEND=noninteractive apt-get)
+        else
+            echo "Missing packages. Install them with:" >&2
+            echo "  sudo apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+    echo "Installing ${missing[*]}"
+    "${apt[@]}" update -qq
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Wine's MS Sans Serif, made known to fontconfig: system-wide as root, else for this user.
+ensure_font() {
+    local font=/usr/share/wine/fonts/ms_sans_serif.ttf
+    local conf=65-hangman-ms-sans-serif.conf
+    local font_dir conf_dir
+    if [ "$(id -u)" -eq 0 ]; then
+        font_dir=/usr/local/share/fonts/hangman
+        conf_dir=/etc/fonts/conf.d
+    else
+        font_dir=${XDG_DATA_HOME:-$HOME/.local/share}/fonts/hangman
+        conf_dir=${XDG_CONFIG_HOME:-$HOME/.config}/fontconfig/conf.d
+    fi
+    if [ -e "$font_dir/ms_sans_serif.ttf" ] && cmp -s "$project_root/window/fonts/$conf" "$conf_dir/$conf"; then
+        return 0
+    fi
+    mkdir -p "$font_dir" "$conf_dir"
+    ln -sf "$font" "$font_dir/ms_sans_serif.ttf"
+    cp "$project_root/window/fonts/$conf" "$conf_dir/$conf"
+    fc-cache "$font_dir" >/dev/null
+}
+
+# Configures and builds one preset of CMakePresets.json.
+build_preset() {
+    local preset=$1
+    cmake --preset "$preset" -S "$project_root" >/dev/null
+    cmake --build --preset "$preset"
+}

@@ -1,0 +1,123 @@
+#include "windowdriver.h"
+
+#include "figureimage.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+WindowDriver::WindowDriver()
+{
+    window_.show();
+    if (!QTest::qWaitForWindowActive(&window_))
+        qFatal("the game window did not become active");
+
+    closer_.setInterval(5);
+    QObject::connect(&closer_, &QTimer::timeout, [this] { closeMessageBox(); });
+    closer_.start();
+}
+
+WindowDriver::~WindowDriver() = default;
+
+FigureImage& WindowDriver::image() const
+{
+    return control<FigureImage>("ImHangman");
+}
+
+const QImage* WindowDriver::surface() const
+{
+    return image().surface();
+}
+
+void WindowDriver::closeMessageBox()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+        // A window manager activates the main window again once a box has gone; the offscreen
+        // platform does not, so do it here, after the code that showed the box has gone on.
+        if (!QApplication::activeWindow() && window_.isVisible())
+            window_.activateWindow();
+        return;
+    }
+    closer_.stop(); // a snapshot below may process events; close each box once
+    messages << box->text();
+    if (whileMessageShown)
+        whileMessageShown(box->text());
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    Q_ASSERT(ok && box->buttons().size() == 1);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    closer_.start();
+}
+
+Qt::Key keyOf(QChar character)
+{
+    switch (character.unicode()) {
+    case u' ': return Qt::Key_Space;
+    case u'ä': case u'Ä': return Qt::Key_Adiaeresis;
+    case u'ö': case u'Ö': return Qt::Key_Odiaeresis;
+    case u'ü': case u'Ü': return Qt::Key_Udiaeresis;
+    case u'ß': return Qt::Key_ssharp;
+    case u'€': return Qt::Key_Any; // AltGr+E on a German keyboard; no key of its own
+    default: break;
+    }
+    const QChar upper = character.toUpper();
+    return upper.unicode() < 0x80 ? Qt::Key(upper.unicode()) : Qt::Key_Any;
+}
+
+void WindowDriver::press(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+{
+    QWindow* target = window_.windowHandle();
+    if (QApplication::activeModalWidget())
+        target = QApplication::activeModalWidget()->windowHandle();
+    QTest::simulateEvent(target, true, key, modifiers, text, autoRepeat);
+}
+
+void WindowDriver::release(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+{
+    QWindow* target = window_.windowHandle();
+    if (QApplication::activeModalWidget())
+        target = QApplication::activeModalWidget()->windowHandle();
+    QTest::simulateEvent(target, false, key, modifiers, text, autoRepeat);
+}
+
+void WindowDriver::key(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    press(key, text, modifiers);
+    release(key, text, modifiers);
+    settle();
+}
+
+void WindowDriver::type(const QString& text)
+{
+    for (const QChar character : text) {
+        const bool shifted = character.isUpper();
+        if (shifted)
+            press(Qt::Key_Shift, {}, Qt::ShiftModifier);
+        key(keyOf(character), character, shifted ? Qt::ShiftModifier : Qt::NoModifier);
+        if (shifted)
+            release(Qt::Key_Shift);
+        settle();
+    }
+}
+
+void WindowDriver::guess(const QString& character)
+{
+    if (character == u" ")
+        key(Qt::Key_Return);
+    else
+        type(character);
+}
+
+void WindowDriver::startRound(const QString& word)
+{
+    type(word);
+    key(Qt::Key_Return);
+}
+
+void WindowDriver::settle()
+{
+    auto* timer = window_.findChild<QTimer*>(QStringLiteral("releaseSettleTimer"));
+    Q_ASSERT(timer);
+    // Waiting for it also keeps a release and the next press of the same key apart in the window
+    // system's millisecond timestamps, as they are when a person types.
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+}

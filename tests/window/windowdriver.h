@@ -1,0 +1,66 @@
+#pragma once
+
+// Drives the real game window the way a person does: keys through the window system into
+// whatever has the focus, message boxes read and closed with their OK button.
+
+#include "tfhangman.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class FigureImage;
+
+class WindowDriver {
+public:
+    WindowDriver();
+    ~WindowDriver();
+
+    TFHangman& window() { return window_; }
+    template <typename Control>
+    Control& control(const char* name) const
+    {
+        auto* found = window_.findChild<Control*>(QString::fromLatin1(name));
+        Q_ASSERT(found);
+        return *found;
+    }
+    QLabel& label(const char* name) const { return control<QLabel>(name); }
+    QLineEdit& box(const char* name) const { return control<QLineEdit>(name); }
+    QPushButton& okButton() const { return control<QPushButton>("BTOk"); }
+    FigureImage& image() const;
+    const QImage* surface() const;
+
+    // One key pressed and released, with its character, into whatever has the focus.
+    void key(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void press(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false);
+    void release(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false);
+    // Each character as its own key stroke.
+    void type(const QString& text);
+    // A guess as a person types it: the key of the character, or Enter for a blank.
+    void guess(const QString& character);
+    // The word typed and confirmed with Enter.
+    void startRound(const QString& word);
+    // Waits until a held-back key release has been dealt with.
+    void settle();
+
+    // The texts of the message boxes shown so far, each closed with its OK button.
+    QStringList messages;
+    // Called while a message box is open, before it is closed.
+    std::function<void(const QString& text)> whileMessageShown;
+
+    QWidget* focused() const { return QApplication::focusWidget(); }
+
+private:
+    void closeMessageBox();
+
+    TFHangman window_;
+    QTimer closer_;
+};
+
+Qt::Key keyOf(QChar character);
