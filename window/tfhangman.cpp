@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -126,6 +127,12 @@ void TFHangman::neustart()
 
 bool TFHangman::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    // A handler runs to its end before the next event. The release of the key that closed a
+    // message box can reach the window before the handler that showed the box has gone on: it
+    // belongs to no handler, and the control it lands in must not take it either.
+    if (isKey && showingMessage_)
+        return true;
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         releases_.pressed(key);
@@ -143,5 +150,6 @@ void TFHangman::showMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    const QScopedValueRollback showing(showingMessage_, true);
     box.exec();
 }

@@ -42,4 +42,5 @@ private:
     std::int32_t versuche = 0;
 
     ReleaseSettler releases_;
+    bool showingMessage_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -55,6 +56,8 @@ private slots:
     void otherKeySettlesHeldRelease();
     void shiftWithLetterGuessesOnce();
     void keysWithoutCharacterChangeNothing();
+    void keyClosingMessageIsNoGuess_data();
+    void keyClosingMessageIsNoGuess();
 };
 
 void WindowTest::startsInWordEntry()
@@ -463,6 +466,37 @@ void WindowTest::keysWithoutCharacterChangeNothing()
     QCOMPARE(game.label("LbWort").text(), QStringLiteral(" _ _ _ _"));
     QCOMPARE(game.label("Lbversuche").text(), QStringLiteral("Versuche: 11"));
     QVERIFY(game.messages.isEmpty());
+}
+
+void WindowTest::keyClosingMessageIsNoGuess_data()
+{
+    QTest::addColumn<QStringList>("guesses");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("won") << QStringList{"a"} << kWon;
+    QTest::newRow("lost") << QStringList{"b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"} << kLost + "A";
+}
+
+// Found by the monkey test: the release of the Enter that closed the box reached the guess box
+// before the handler had gone on, and was taken as a guess after the reset.
+void WindowTest::keyClosingMessageIsNoGuess()
+{
+    QFETCH(QStringList, guesses);
+    QFETCH(QString, message);
+
+    WindowDriver game;
+    game.closeBox = [&](QMessageBox& box) {
+        QTest::simulateEvent(box.windowHandle(), true, Qt::Key_Return, {}, QStringLiteral("\r"), false);
+        QTest::simulateEvent(game.window().windowHandle(), false, Qt::Key_Return, {}, QStringLiteral("\r"), false);
+    };
+    game.startRound(QStringLiteral("a"));
+    game.key(Qt::Key_Tab);
+    for (const QString& guess : guesses)
+        game.guess(guess);
+    game.settle();
+    QCOMPARE(game.messages, QStringList{message});
+    QCOMPARE(game.label("Lbversuche").text(), QStringLiteral("Versuche:11"));
+    QVERIFY(game.box("MaskEdSuchwort").isVisible());
+    QVERIFY(isPlain(*game.surface(), windowColour(game.window())));
 }
 
 QTEST_MAIN(WindowTest)

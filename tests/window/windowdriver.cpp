@@ -2,7 +2,7 @@
 
 #include "figureimage.h"
 
-#include <QMessageBox>
+#include <QDeadlineTimer>
 #include <QTest>
 
 WindowDriver::WindowDriver()
@@ -38,13 +38,20 @@ void WindowDriver::closeMessageBox()
             window_.activateWindow();
         return;
     }
-    closer_.stop(); // a snapshot below may process events; close each box once
-    messages << box->text();
-    if (whileMessageShown)
-        whileMessageShown(box->text());
-    QAbstractButton* ok = box->button(QMessageBox::Ok);
-    Q_ASSERT(ok && box->buttons().size() == 1);
-    QTest::mouseClick(ok, Qt::LeftButton);
+    closer_.stop(); // what is called below may process events; deal with each box once a tick
+    if (seen_ != box) {
+        seen_ = box;
+        messages << box->text();
+        if (whileMessageShown)
+            whileMessageShown(box->text());
+    }
+    if (closeBox) {
+        closeBox(*box);
+    } else {
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        Q_ASSERT(ok && box->buttons().size() == 1);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
     closer_.start();
 }
 
@@ -119,5 +126,10 @@ void WindowDriver::settle()
     Q_ASSERT(timer);
     // Waiting for it also keeps a release and the next press of the same key apart in the window
     // system's millisecond timestamps, as they are when a person types.
-    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+    // A person also waits for the window to be back after a message box.
+    const QDeadlineTimer deadline(5000);
+    while ((timer->isActive() || !window_.isActiveWindow()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QVERIFY2(!timer->isActive(), "a held-back key release was never dealt with");
+    QVERIFY2(window_.isActiveWindow(), "the window did not become active again");
 }

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -46,13 +48,16 @@ public:
     void guess(const QString& character);
     // The word typed and confirmed with Enter.
     void startRound(const QString& word);
-    // Waits until a held-back key release has been dealt with.
+    // Waits until a held-back key release has been dealt with and the window is active.
     void settle();
 
     // The texts of the message boxes shown so far, each closed with its OK button.
     QStringList messages;
     // Called while a message box is open, before it is closed.
     std::function<void(const QString& text)> whileMessageShown;
+    // Called again and again while a message box is open, until the box has gone; by default
+    // a click on the box's OK button, at once.
+    std::function<void(QMessageBox& box)> closeBox;
 
     QWidget* focused() const { return QApplication::focusWidget(); }
 
@@ -61,6 +66,7 @@ private:
 
     TFHangman window_;
     QTimer closer_;
+    QPointer<QMessageBox> seen_;
 };
 
 Qt::Key keyOf(QChar character);
