@@ -41,16 +41,17 @@ void WindowDriver::closeMessageBox()
     closer_.stop(); // what is called below may process events; deal with each box once a tick
     if (seen_ != box) {
         seen_ = box;
-        messages << box->text();
+        // A box of the wrong kind shows up in the messages, where every test compares them.
+        const bool plainOkBox = box->windowTitle() == window_.windowTitle() && box->buttons().size() == 1
+            && box->button(QMessageBox::Ok) && box->icon() == QMessageBox::NoIcon;
+        messages << (plainOkBox ? box->text() : QStringLiteral("not a plain OK box: ") + box->text());
         if (whileMessageShown)
             whileMessageShown(box->text());
     }
     if (closeBox) {
         closeBox(*box);
     } else {
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        Q_ASSERT(ok && box->buttons().size() == 1);
-        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     }
     closer_.start();
 }
