@@ -7,6 +7,12 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building the game needs, and the free look-alike of its font.
 build_packages=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-wine)
+# What scripts/play needs to show the game without a display: a virtual X server, a window
+# manager, a VNC server, and xprop and ss to see when they are ready.
+headless_packages=(xvfb openbox x11vnc x11-utils iproute2)
+# What the package and headless tests use besides: CPack's dependency lookup, the validators of
+# the menu entry and the software-centre description, and window lookup on the X server.
+package_test_packages=(dpkg-dev file desktop-file-utils appstream xdotool procps)
 
 missing_packages() {
     local package
