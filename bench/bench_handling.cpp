@@ -1,0 +1,236 @@
+// What a round start and one guess cost in the real window, from the key press to the changed
+// label on the screen, on the offscreen platform. Keys go in as window-system events, the way
+// tests/window drives the window; each measurement ends when the changed label has been painted.
+//
+// The window holds back an unmarked key release for a moment to see whether it belongs to a held
+// key (releasesettler.h). That wait is no work, so the benchmark sets the settle timer to zero:
+// the release is handed on at the next turn of the event loop, through the same code as after
+// the wait.
+
+#include "tfhangman.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget)
+        : QObject(&widget)
+    {
+        widget.installEventFilter(this);
+    }
+
+    int paints() const { return paints_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
+    }
+
+private:
+    int paints_ = 0;
+};
+
+class Game {
+public:
+    static constexpr int kPatience = 10'000; // milliseconds; far beyond any budget
+
+    Game()
+    {
+        window_.show();
+        if (!QTest::qWaitForWindowActive(&window_))
+            qFatal("the game window did not become active");
+        settleTimer_ = window_.findChild<QTimer*>(QStringLiteral("releaseSettleTimer"));
+        if (!settleTimer_)
+            qFatal("no release settle timer");
+        settleTimer_->setInterval(0);
+        pattern_ = child<QLabel>("LbWort");
+        tries_ = child<QLabel>("Lbversuche");
+        patternPaints_ = new PaintCounter(*pattern_);
+        triesPaints_ = new PaintCounter(*tries_);
+    }
+
+    void press(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::simulateEvent(window_.windowHandle(), true, key, modifiers, text, false);
+    }
+    void release(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::simulateEvent(window_.windowHandle(), false, key, modifiers, text, false);
+    }
+    void key(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        press(key, text, modifiers);
+        release(key, text, modifiers);
+    }
+
+    // Back to word entry with the word pasted into the secret-word box, all painted.
+    void enterWord(const QString& word)
+    {
+        window_.neustart();
+        if (QApplication::clipboard()->text() != word)
+            QApplication::clipboard()->setText(word);
+        child<QLineEdit>("MaskEdSuchwort")->setFocus();
+        key(Qt::Key_V, {}, Qt::ControlModifier);
+        settle();
+    }
+
+    // A started round with the guess box focused, all painted.
+    void startRound(const QString& word)
+    {
+        enterWord(word);
+        key(Qt::Key_Return);
+        settle();
+        key(Qt::Key_Tab);
+        settle();
+        if (QApplication::focusWidget() != child<QLineEdit>("Edeingabe"))
+            qFatal("the guess box did not get the focus");
+    }
+
+    // Runs the event loop until no release is held back any more and `label` has been painted.
+    void waitForPaint(const PaintCounter& counter, int paintsBefore)
+    {
+        const QDeadlineTimer deadline(kPatience);
+        while (settleTimer_->isActive() || counter.paints() == paintsBefore) {
+            QCoreApplication::processEvents();
+            if (deadline.hasExpired())
+                qFatal("the label was not painted");
+        }
+    }
+
+    void settle()
+    {
+        const QDeadlineTimer deadline(kPatience);
+        while (settleTimer_->isActive()) {
+            QCoreApplication::processEvents();
+            if (deadline.hasExpired())
+                qFatal("the held release was not handed on");
+        }
+        QCoreApplication::processEvents();
+    }
+
+    const PaintCounter& patternPaints() const { return *patternPaints_; }
+    const PaintCounter& triesPaints() const { return *triesPaints_; }
+    const QLabel& pattern() const { return *pattern_; }
+    const QLabel& tries() const { return *tries_; }
+
+private:
+    template <typename Control>
+    Control* child(const char* name) const
+    {
+        auto* found = window_.findChild<Control*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    TFHangman window_;
+    QTimer* settleTimer_ = nullptr;
+    QLabel* pattern_ = nullptr;
+    QLabel* tries_ = nullptr;
+    PaintCounter* patternPaints_ = nullptr;
+    PaintCounter* triesPaints_ = nullptr;
+};
+
+std::unique_ptr<Game> game;
+
+// A word with an umlaut in it, so that the code page is exercised; "e" is in it, "x" is not.
+QString wordOf(qsizetype length)
+{
+    const QString stem = QStringLiteral("galgenmännchen");
+    QString word;
+    word.reserve(length);
+    while (word.size() < length)
+        word += stem.left(length - word.size());
+    return word;
+}
+
+void roundStart(benchmark::State& state)
+{
+    const QString word = wordOf(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        game->enterWord(word);
+        const int paints = game->patternPaints().paints();
+        state.ResumeTiming();
+
+        game->press(Qt::Key_Return);
+        game->release(Qt::Key_Return);
+        game->waitForPaint(game->patternPaints(), paints);
+    }
+    if (game->pattern().text().size() != 2 * word.size())
+        state.SkipWithError("the round did not start");
+}
+
+// One guess: `character` is a hit when `hit`, a miss otherwise.
+void guess(benchmark::State& state, const QString& character, bool hit)
+{
+    const QString word = wordOf(state.range(0));
+    const Qt::Key key = Qt::Key(character.toUpper().front().unicode());
+    const PaintCounter& changed = hit ? game->patternPaints() : game->triesPaints();
+    for (auto _ : state) {
+        state.PauseTiming();
+        game->startRound(word);
+        const int paints = changed.paints();
+        state.ResumeTiming();
+
+        game->press(key, character);
+        game->release(key, character);
+        game->waitForPaint(changed, paints);
+    }
+    const bool revealed = game->pattern().text().contains(character.toUpper());
+    const bool counted = game->tries().text() == QStringLiteral("Versuche: 10");
+    if (revealed != hit || counted == hit)
+        state.SkipWithError("the guess did not do what it should");
+}
+
+void guessHit(benchmark::State& state)
+{
+    guess(state, QStringLiteral("e"), true);
+}
+
+void guessMiss(benchmark::State& state)
+{
+    guess(state, QStringLiteral("x"), false);
+}
+
+void lengths(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(10)->Arg(1'000)->Arg(100'000);
+    benchmark->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(roundStart)->Apply(lengths);
+BENCHMARK(guessHit)->Apply(lengths);
+BENCHMARK(guessMiss)->Apply(lengths);
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication application(argc, argv);
+    game = std::make_unique<Game>();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    game.reset();
+    return EXIT_SUCCESS;
+}
