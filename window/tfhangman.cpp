@@ -20,11 +20,31 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// The size QLabel gives itself for its text, from one layout of it. QLabel's own size hint lays
+// the text out three times (for its minimum size as well), and on a long pattern that was most
+// of the cost of a guess. For plain text without word wrap, frame, margin or indent its hint is
+// the text's bounding box in a 2000-pixel box, aligned as the label is but not centred.
+QSize textSize(const QLabel& label)
+{
+    Q_ASSERT(label.textFormat() == Qt::PlainText && !label.wordWrap() && label.frameWidth() == 0);
+    Q_ASSERT(label.margin() == 0 && label.indent() <= 0 && label.minimumWidth() == 0 && !label.buddy());
+    constexpr int kLayoutBox = 2000;
+    const auto alignment = label.alignment() & ~(Qt::AlignHCenter | Qt::AlignVCenter);
+    const int flags = int(alignment) | Qt::TextExpandTabs;
+    const QMargins margins = label.contentsMargins();
+    const QRect box = label.fontMetrics().boundingRect(0, 0, kLayoutBox - margins.left() - margins.right(), kLayoutBox, flags, label.text());
+    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
+    return (box.size() + extra).expandedTo(label.minimumSize());
+}
+
 // Labels take the size of their text, so the pattern label widens as the word grows.
 void showText(QLabel& label, const QString& text)
 {
+    if (text == label.text())
+        return; // the label has that text's size already
     label.setText(text);
-    label.adjustSize();
+    label.ensurePolished();
+    label.resize(textSize(label));
 }
 
 } // namespace
