@@ -87,7 +87,9 @@ run_case() {
     elsewhere=$(awk '{print $4}' <<<"$listening" | grep -Ev '^(127\.0\.0\.1|\[::1\]):[0-9]+$' || true)
     [ -z "$elsewhere" ] || fail "listening beyond loopback: $elsewhere"
 
-    if [ "$target" = group ]; then
+    if ! kill -0 "$play_pid" 2>/dev/null; then
+        fail "scripts/play ended by itself:"; cat "$log" >&2
+    elif [ "$target" = group ]; then
         kill -"$signal" -- -"$play_pid"
     else
         kill -"$signal" "$play_pid"
