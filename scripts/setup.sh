@@ -7,6 +7,11 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building the game needs, and the free look-alike of its font.
 build_packages=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-wine)
+# What the play-tests need: a virtual X server with a window manager and the German layout,
+# key events, the clipboard, window properties, the accessibility bus read from Debian's own
+# python3, and screenshots.
+playtest_packages=(xvfb openbox xkb-data x11-xkb-utils x11-xserver-utils x11-utils xdotool xclip
+    dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi imagemagick)
 # What scripts/play needs to show the game without a display: a virtual X server, a window
 # manager, a VNC server, and xprop and ss to see when they are ready.
 headless_packages=(xvfb openbox x11vnc x11-utils iproute2)
