@@ -1,0 +1,395 @@
+#!/usr/bin/python3
+"""Play-tests: the built game played from outside on a real X server, as a person plays it.
+
+    /usr/bin/python3 playtest.py --game build/window/hangman [--repeat N] TEST...
+    /usr/bin/python3 playtest.py --list
+
+Debian's own python3, because python3-pyatspi is a module of it. Each test runs in a process, a
+D-Bus session and a session of its own (see session.py). With HANGMAN_SCREENSHOTS=<dir> set,
+the window is saved there as word-entry.png, guessing.png and lost.png on the way.
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from session import FIGURE_ORIGIN, Failure, Session, check, hex_colour, wait_equal, wait_for
+
+WON = "Gewonnen! Glückwunsch."
+LOST = "Verloren! Das richtige wort war: "
+TRIES = "Versuche: "
+TRIES_AFTER_RESET = "Versuche:11"
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+
+
+def shown(word):
+    """The word as the game keeps it: a to z raised, everything else as typed."""
+    return "".join(c.upper() if "a" <= c <= "z" else c for c in word)
+
+
+def pattern(word, revealed=""):
+    return "".join(" " + (c if c in revealed else "_") for c in shown(word))
+
+
+def tries(left):
+    return TRIES + str(left)
+
+
+# -- steps -------------------------------------------------------------------------------
+
+def start_round(s, word, typed=None):
+    """Confirms the word already in the secret-word box (or types it first) with Enter."""
+    if typed is not None:
+        s.type(typed)
+    s.key("Return")
+    return s.wait_view("the round to start", lambda v: v.phase == "guessing" and v.pattern == pattern(word))
+
+
+def guess(s, keys, expected_pattern, expected_tries, typed=False):
+    """One guess by key (or typed text), then waits until both labels show what it leads to."""
+    if typed:
+        s.type(keys)
+    else:
+        s.key(keys)
+    view = s.wait_view(f"the guess {keys!r}",
+                       lambda v: v.alerts or (v.pattern == expected_pattern and v.tries == expected_tries))
+    check(not view.alerts, f"the guess {keys!r} ended the round: {view.messages}; tries {view.tries!r}")
+    return view
+
+
+def focus_guess_box(s):
+    s.key("Tab")
+    s.wait_view("the guess box to take the focus", lambda v: v.focused == "text 'Eingabe'")
+
+
+def check_no_control_focused(s):
+    view = s.view()
+    check(view.window.focused, "the game window itself does not hold the focus")
+    check(view.focused is None, f"a control has the focus: {view.focused}")
+    check(s.active_window() == s.game_window, "the game window is not active")
+
+
+def check_secret_hidden(s, word):
+    """The hidden word is in none of the places a screen reader, the window manager, the
+    clipboard or a log could take it from."""
+    needles = {word.casefold(), shown(word).casefold()}
+
+    def leaks(text):
+        return text is not None and any(n in text.casefold() for n in needles)
+
+    for node in s.view().tree.walk():
+        for what, text in (("name", node.name), ("description", node.description), ("text", node.text)):
+            check(not leaks(text), f"the secret word is readable as the {what} of {node.role} {node.name!r}")
+    for names in s.window_names():
+        check(not leaks(names), f"the secret word is in a window title: {names}")
+    for selection in ("clipboard", "primary"):
+        check(not leaks(s.selection(selection)), f"the secret word is in the {selection} selection")
+    check(not leaks(s.game_output()), "the secret word is in the game's output")
+
+
+def wait_figure(s, what, condition):
+    """Waits until `condition(screenshot)` holds for a screenshot and returns that screenshot."""
+    seen = []
+
+    def probe():
+        seen[:] = [s.screenshot()]
+        return condition(seen[0])
+
+    wait_for(what, probe)
+    return seen[0]
+
+
+# -- tests -------------------------------------------------------------------------------
+
+def test_frame(s):
+    """Where the window manager puts the window, how big the frame is, and the first state."""
+    def frame():
+        info = s.frame_info()
+        return info["Absolute upper-left X"], info["Absolute upper-left Y"], info["Width"], info["Height"]
+
+    # The window sets its size once the window manager has told it the frame's; wait for that.
+    wait_equal("the frame's place and size", frame, (261, 200, 571, 308))
+
+    left, right, top, bottom = s.frame_extents()
+    check(top > 0, "openbox gave the window no title bar; the check below would prove nothing")
+    client = s.window_info()
+    check((client["Absolute upper-left X"] - left, client["Absolute upper-left Y"] - top) == (261, 200),
+          f"client at {client['Absolute upper-left X']},{client['Absolute upper-left Y']} with extents {left, right, top, bottom}")
+    check((client["Width"] + left + right, client["Height"] + top + bottom) == (571, 308),
+          f"client {client['Width']}x{client['Height']} with extents {left, right, top, bottom}")
+
+    check(any('"Hangman"' in names for names in s.window_names()), f"no window titled Hangman: {s.window_names()}")
+    view = s.view()
+    check(view.window.name == "Hangman", f"the window reads as {view.window.name!r}")
+    check(view.phase == "word entry", f"starts in {view.phase}")
+    check(view.tries == tries(11), f"tries label reads {view.tries!r}")
+    check(view.focused == "password text 'Suchwort'", f"focus at start: {view.focused}")
+
+    # Nothing is drawn before the first miss: the window's colour shows through the picture.
+    shot = s.screenshot()
+    background = s.window_colour(shot)
+    colours = s.figure_colours(shot)
+    check(colours == {background}, f"picture before the first miss: {sorted(map(hex_colour, colours))}")
+
+
+def test_accessibility(s):
+    """What a screen reader gets, and that it never gets the hidden word."""
+    view = s.view()
+    secret, guess_box = view.secret_box, view.guess_box
+    check(secret.name == "Suchwort" and secret.labelled_by == ["Suchwort"],
+          f"secret-word box reads as {secret.name!r}, labelled by {secret.labelled_by}")
+    check(guess_box.name == "Eingabe" and guess_box.labelled_by == ["Eingabe"],
+          f"guess box reads as {guess_box.name!r}, labelled by {guess_box.labelled_by}")
+    controls = ("label", "text", "password text", "push button")
+    others = [node for node in view.window.children if node.role not in controls]
+    check(len(others) == 1, f"expected the picture as the one other object, found {[(n.role, n.name) for n in others]}")
+    check(others[0].name.strip() != "", "the picture has no accessible name")
+    check(view.tries == tries(11), f"tries label reads {view.tries!r}")
+    button = view.controls("push button")[0]
+    check(button.name == "OK" and button.showing, f"the button reads as {button.name!r}")
+
+    word = "Geheimnis"
+    s.type(word)
+    s.save_screenshot("word-entry")
+    # Selecting and copying must not hand the word out either.
+    s.set_clipboard("vorher")
+    s.key("ctrl+a", "ctrl+c", "ctrl+Insert", "shift+Home")
+    check_secret_hidden(s, word)
+    check(s.selection("clipboard") == "vorher", f"copying changed the clipboard to {s.selection('clipboard')!r}")
+    check(secret.role == "password text", f"the secret-word box is a {secret.role!r}")
+
+    view = start_round(s, word)
+    check(view.pattern == pattern(word), f"pattern reads {view.pattern!r}")
+    check_secret_hidden(s, word)
+    focus_guess_box(s)
+    guess(s, "e", pattern(word, "E"), tries(11))
+    guess(s, "x", pattern(word, "E"), tries(10))
+    check_secret_hidden(s, word)
+
+
+def test_focus(s):
+    """No control has the focus after confirming or after a reset, so typing goes nowhere until
+    Tab, which goes to the first shown box."""
+    start_round(s, "anna", typed="anna")
+    check_no_control_focused(s)
+    s.type("bn")  # a miss and a hit, had they reached the guess box
+    focus_guess_box(s)
+    # Waiting for the next guess also lets anything the two letters did show up first.
+    guess(s, "a", pattern("anna", "A"), tries(11))
+    s.type("n")
+    s.expect_message(WON)
+    s.close_message()
+
+    view = s.wait_view("the reset", lambda v: v.phase == "word entry")
+    check(view.pattern == "" and view.tries == TRIES_AFTER_RESET, f"after the reset: {view.pattern!r}, {view.tries!r}")
+    check_no_control_focused(s)
+    s.type("xyz")
+    s.key("Tab")
+    s.wait_view("the secret-word box to take the focus", lambda v: v.focused == "password text 'Suchwort'")
+    start_round(s, "q", typed="q")
+
+
+def test_held_key(s):
+    """A key held until the X server repeats it is one guess, hit or miss."""
+    repeats = 20
+    s.hold("k", repeats)
+    s.type("yz")
+    s.key("Return")
+    view = s.wait_view("the round to start", lambda v: v.phase == "guessing")
+    held = len(view.pattern) // 2 - 2
+    check(held >= 5, f"holding k typed {held} of them; the X server did not repeat the key")
+    word = "k" * held + "yz"
+    check(view.pattern == pattern(word), f"pattern {view.pattern!r} for {word!r}")
+
+    focus_guess_box(s)
+    left = 11
+    for miss in "qwertuio":
+        s.hold(miss, repeats)
+        left -= 1
+        s.wait_view(f"the held {miss!r} to count", lambda v: v.tries != tries(left + 1))
+    s.hold("k", repeats)
+    # A plain key press as the last step: once it shows, every event of the holds before has
+    # been handled, so a second try taken late by a hold would show in the count now.
+    view = guess(s, "y", pattern(word, "KY"), tries(left))
+    check(view.tries == tries(3), f"eight held misses left {view.tries!r}")
+
+
+def test_german_keys(s):
+    """ä, Ä (Shift with the ä key), ß and € (AltGr+E) on the German layout, each as itself, in
+    the word and as guesses; Shift with a letter and Backspace."""
+    s.type("ä")
+    s.key("shift+adiaeresis")
+    s.type("ßz")
+    s.key("BackSpace", "ISO_Level3_Shift+e")
+    s.type("n")
+    word = "äÄß€n"
+    start_round(s, word)
+    focus_guess_box(s)
+    guess(s, "shift+q", pattern(word), tries(10))
+    s.key("BackSpace")
+    guess(s, "ä", pattern(word, "ä"), tries(10), typed=True)
+    guess(s, "shift+adiaeresis", pattern(word, "äÄ"), tries(10))
+    guess(s, "ß", pattern(word, "äÄß"), tries(10), typed=True)
+    guess(s, "ISO_Level3_Shift+e", pattern(word, "äÄß€"), tries(10))
+    s.key("shift+n")
+    s.expect_message(WON)
+    s.close_message()
+
+
+def test_lost_rounds(s):
+    """The strokes of a lost round on the white surface, the reset to the window's colour, and
+    the next round drawn on that colour."""
+    word = "anna"
+    start_round(s, word, typed=word)
+    focus_guess_box(s)
+    background = s.window_colour(s.screenshot())
+    check(background not in (WHITE, BLACK), f"window colour {hex_colour(background)} cannot tell the surfaces apart")
+
+    # The first miss draws the ground, below the picture: only the white surface appears.
+    guess(s, "b", pattern(word), tries(10))
+    wait_figure(s, "the white surface", lambda shot: s.figure_colours(shot) == {WHITE})
+
+    # One pixel inside each stroke, white before its miss and black after.
+    probes = [("c", (60, 150)), ("d", (100, 50)), ("e", (85, 75)), ("f", (150, 65)), ("g", (140, 90)),
+              ("h", (150, 140)), ("i", (135, 110)), ("j", (165, 110)), ("k", (135, 185))]
+    left, revealed = 10, ""
+    for letter, (x, y) in probes:
+        check(s.figure_pixel(s.screenshot(), x, y) == WHITE, f"({x},{y}) is drawn before the miss {letter!r}")
+        left -= 1
+        guess(s, letter, pattern(word, revealed), tries(left))
+        wait_figure(s, f"the stroke of {letter!r} through ({x},{y})", lambda shot: s.figure_pixel(shot, x, y) == BLACK)
+        if letter == "e":
+            revealed = "N"
+            guess(s, "n", pattern(word, revealed), tries(left))
+            s.save_screenshot("guessing")
+    shot = s.screenshot()
+    check(s.figure_pixel(shot, 150, 90) == WHITE, "the head is not filled white")
+    check(s.figure_colours(shot) == {WHITE, BLACK}, f"colours: {sorted(map(hex_colour, s.figure_colours(shot)))}")
+
+    s.key("l")
+    view = s.expect_message(LOST + "ANNA")
+    check(view.tries == tries(0), f"tries label reads {view.tries!r} while the loss is shown")
+    s.save_screenshot("lost")
+    # Drag the message box aside to see all of the figure at the loss.
+    box = s.other_window()
+    s.tool("xdotool", "windowmove", str(box), "0", "0")
+    figure_left = s.client_origin()[0] + FIGURE_ORIGIN[0]
+
+    def box_aside():
+        info = s.window_info(box)
+        return info["Absolute upper-left X"] + info["Width"] < figure_left
+
+    wait_for("the message box to move aside", box_aside)
+    shot = wait_figure(s, "the right leg", lambda shot: s.figure_pixel(shot, 165, 185) == BLACK)
+    for point, colour in (((180, 200), WHITE), ((120, 100), WHITE), ((150, 120), BLACK), ((60, 150), BLACK)):
+        check(s.figure_pixel(shot, *point) == colour, f"{point} is {hex_colour(s.figure_pixel(shot, *point))} at the loss")
+    s.close_message()
+
+    view = s.wait_view("the reset", lambda v: v.phase == "word entry")
+    check(view.pattern == "" and view.tries == TRIES_AFTER_RESET, f"after the reset: {view.pattern!r}, {view.tries!r}")
+    check_no_control_focused(s)
+    wait_figure(s, "the picture in the window's colour", lambda shot: s.figure_colours(shot) == {background})
+
+    s.key("Tab")
+    start_round(s, "b", typed="b")
+    focus_guess_box(s)
+    for misses, letter in enumerate("cdefgh", start=1):
+        guess(s, letter, pattern("b"), tries(11 - misses))
+    shot = wait_figure(s, "the post", lambda shot: s.figure_pixel(shot, 60, 150) == BLACK)
+    check(s.figure_pixel(shot, 150, 90) == background, "the head of the second round is not filled with the window colour")
+    check(s.figure_pixel(shot, 10, 10) == background, "the second round's surface is not the window colour")
+    colours = s.figure_colours(shot)
+    check(colours == {background, BLACK}, f"second round colours: {sorted(map(hex_colour, colours))}")
+
+
+def test_paste(s):
+    """Ctrl+V: a text with a character outside the code page is refused whole, in either box;
+    a long word is taken whole."""
+    s.type("ok")
+    s.set_clipboard("Łódź")  # ó alone would fit; Ł and ź do not
+    s.key("ctrl+v")
+    start_round(s, "ok")
+    focus_guess_box(s)
+    s.key("ctrl+v")
+    guess(s, "o", pattern("ok", "O"), tries(11), typed=True)
+    s.set_clipboard("k")
+    s.key("ctrl+v")
+    s.expect_message(WON)
+    s.close_message()
+
+    s.wait_view("the reset", lambda v: v.phase == "word entry")
+    s.key("Tab")
+    long_word = "Donaudampfschifffahrtsgesellschaftskapitän" * 12
+    s.set_clipboard(long_word)
+    s.key("ctrl+v")
+    start_round(s, long_word)
+    focus_guess_box(s)
+    # The tries label keeps the reset's text until the first miss.
+    guess(s, "d", pattern(long_word, "D"), TRIES_AFTER_RESET)
+    guess(s, "ä", pattern(long_word, "Dä"), TRIES_AFTER_RESET, typed=True)
+    guess(s, "q", pattern(long_word, "Dä"), tries(10))
+
+
+TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", help="the built hangman executable")
+    parser.add_argument("--repeat", type=int, default=1, help="run each test this many times, each in a new session")
+    parser.add_argument("--list", action="store_true", help="print the test names, one a line")
+    parser.add_argument("--inside-bus", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("tests", nargs="*", metavar="TEST", help="the tests to run; all without any")
+    args = parser.parse_args()
+    unknown = [name for name in args.tests if name not in TESTS]
+    if unknown:
+        parser.error(f"no such test: {', '.join(unknown)}; there are {', '.join(TESTS)}")
+    # Ended from outside (a test's timeout), a run still ends what it started.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
+    if args.list:
+        print("\n".join(TESTS))
+        return 0
+    if not args.game:
+        parser.error("--game is needed")
+
+    if args.inside_bus:
+        return run_one(args.game, args.tests[0])
+
+    failures = 0
+    for name in args.tests or list(TESTS):
+        for round_number in range(1, args.repeat + 1):
+            # A process and a D-Bus session for each run: the accessibility library stays with
+            # the first bus it finds.
+            started = time.monotonic()
+            child = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                                      "--inside-bus", "--game", args.game, name], start_new_session=True)
+            try:
+                status = child.wait()
+            finally:
+                if child.poll() is None:  # interrupted: the run ends what it started on SIGTERM
+                    os.killpg(child.pid, signal.SIGTERM)
+                    child.wait()
+            verdict = "PASS" if status == 0 else "FAIL"
+            failures += status != 0
+            print(f"{verdict} {name} #{round_number} ({time.monotonic() - started:.1f} s)", flush=True)
+    return 1 if failures else 0
+
+
+def run_one(game, name):
+    try:
+        with Session(game, os.environ.get("HANGMAN_SCREENSHOTS")) as session:
+            TESTS[name](session)
+    except Failure as failure:
+        print(f"{name}: {failure}", flush=True)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
