@@ -159,7 +159,7 @@ def duration(milliseconds):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", help="the build folder of the bench preset")
-    parser.add_argument("--runs", type=int, default=9, help="start-up runs of each program, after one warm-up")
+    parser.add_argument("--runs", type=int, default=15, help="start-up runs of each program, after one warm-up")
     parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each handling benchmark")
     arguments = parser.parse_args()
     if arguments.runs < 1:
