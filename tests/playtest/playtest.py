@@ -125,11 +125,10 @@ def test_frame(s):
           f"client {client['Width']}x{client['Height']} with extents {left, right, top, bottom}")
 
     check(any('"Hangman"' in names for names in s.window_names()), f"no window titled Hangman: {s.window_names()}")
-    view = s.view()
+    view = s.wait_view("the focus in the secret-word box", lambda v: v.focused == "password text 'Suchwort'")
     check(view.window.name == "Hangman", f"the window reads as {view.window.name!r}")
     check(view.phase == "word entry", f"starts in {view.phase}")
     check(view.tries == tries(11), f"tries label reads {view.tries!r}")
-    check(view.focused == "password text 'Suchwort'", f"focus at start: {view.focused}")
 
     # Nothing is drawn before the first miss: the window's colour shows through the picture.
     shot = s.screenshot()

@@ -523,7 +523,8 @@ class Session:
         """Waits for a message box and checks what it says; leaves it open."""
         view = self.wait_view(f"the message {text!r}", lambda v: v.messages)
         check(view.messages == [text], f"message box says {view.messages}, expected {text!r}")
-        check(self.active_window() != self.game_window, "the message box is not the active window")
+        wait_for("the message box to be the active window",
+                 lambda: self.active_window() not in (None, self.game_window))
         return view
 
     def close_message(self):
