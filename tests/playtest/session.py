@@ -288,10 +288,6 @@ class Session:
 
     def _start_game(self):
         env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        # Only the real X platform reaches libxkbcommon-x11; see asan.supp. A sanitized build
-        # reads this, any other ignores it.
-        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "asan.supp")
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "suppressions=" + suppressions]))
         self.game = self._spawn("game", [self.game_path], env=env)
         self.game_window = wait_for("the game window", self._find_main_window)
         wait_for("the window manager's frame", lambda: self.frame_extents() is not None)
