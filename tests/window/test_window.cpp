@@ -52,7 +52,7 @@ private slots:
     void foreignCharactersAreRefused();
     void longPastedWord();
     void heldKeyCostsOneTry();
-    void unmarkedRepeatPairIsNoRelease();
+    void repeatPairsAreNoRelease();
     void otherKeySettlesHeldRelease();
     void shiftWithLetterGuessesOnce();
     void keysWithoutCharacterChangeNothing();
@@ -393,14 +393,14 @@ void WindowTest::heldKeyCostsOneTry()
     QCOMPARE(game.box("Edeingabe").text(), QString());
 }
 
-void WindowTest::unmarkedRepeatPairIsNoRelease()
+void WindowTest::repeatPairsAreNoRelease()
 {
     WindowDriver game;
     game.startRound(QStringLiteral("anna"));
     game.key(Qt::Key_Tab);
     QLineEdit& guessBox = game.box("Edeingabe");
-    auto send = [&](QEvent::Type type, ulong timestamp) {
-        QKeyEvent event(type, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    auto send = [&](QEvent::Type type, ulong timestamp, bool autoRepeat = false) {
+        QKeyEvent event(type, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), autoRepeat);
         event.setTimestamp(timestamp);
         QApplication::sendEvent(&guessBox, &event);
     };
@@ -408,6 +408,11 @@ void WindowTest::unmarkedRepeatPairIsNoRelease()
     // The pair whose release Qt failed to mark: same key, same timestamp.
     send(QEvent::KeyRelease, 1500);
     send(QEvent::KeyPress, 1500);
+    game.settle();
+    QCOMPARE(game.label("Lbversuche").text(), QStringLiteral("Versuche: 11"));
+    // Marked pairs whose press comes later than their release, as other window systems send them.
+    send(QEvent::KeyRelease, 1540, true);
+    send(QEvent::KeyPress, 1541, true);
     game.settle();
     QCOMPARE(game.label("Lbversuche").text(), QStringLiteral("Versuche: 11"));
     send(QEvent::KeyRelease, 1600);
