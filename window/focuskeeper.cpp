@@ -16,8 +16,9 @@ bool FocusKeeper::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Hide:
-        // The hide event comes before Qt looks for the next control to take the focus.
-        if (watched != &window_)
+        // The hide event comes before Qt looks for the next control to take the focus. A
+        // minimised window hides its controls too, spontaneously; they keep the focus then.
+        if (watched != &window_ && !event->spontaneous())
             keepFocusFrom(*static_cast<QWidget*>(watched));
         break;
     case QEvent::WindowDeactivate:
@@ -44,9 +45,8 @@ void FocusKeeper::restoreFocus()
 {
     const bool hadControl = remembered_ && remembered_ != &window_;
     if (hadControl) {
-        // Qt itself gives the focus back to a control that is still shown.
-        if (!remembered_->isVisible())
-            window_.setFocus(Qt::ActiveWindowFocusReason);
+        QWidget& control = remembered_->isVisible() ? *remembered_ : window_;
+        control.setFocus(Qt::ActiveWindowFocusReason);
         return;
     }
     for (QWidget* next = window_.nextInFocusChain(); next != &window_; next = next->nextInFocusChain()) {

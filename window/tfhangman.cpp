@@ -156,6 +156,10 @@ bool TFHangman::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         releases_.pressed(key);
+        // Settling a held-back release may have ended the round and hidden the box this key
+        // went to; a hidden control takes no keys.
+        if (watched != this && !static_cast<QWidget*>(watched)->isVisible())
+            return true;
         if (watched == MaskEdSuchwort)
             MaskEdSuchwortKeyDown(key.key());
         else if (watched == Edeingabe)

@@ -18,8 +18,8 @@ bool WindowFrame::eventFilter(QObject*, QEvent* event)
     if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
         return false;
     const QSize frame = window_.frameGeometry().size() - window_.geometry().size();
-    if (frame.isEmpty())
-        return false;
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return false; // not framed yet, or never (a title bar alone is a frame too)
     window_.removeEventFilter(this);
     window_.resize(kOuterSize - frame);
     return false;

@@ -58,6 +58,9 @@ private slots:
     void keysWithoutCharacterChangeNothing();
     void keyClosingMessageIsNoGuess_data();
     void keyClosingMessageIsNoGuess();
+    void keyAfterHeldWinningReleaseGoesNowhere();
+    void focusReturnsAfterSwitchingWindows();
+    void minimisingKeepsTheFocus();
 };
 
 void WindowTest::startsInWordEntry()
@@ -261,6 +264,11 @@ void WindowTest::emptyWordIsRefused()
     QVERIFY(!game.box("Edeingabe").isVisible());
     QCOMPARE(game.label("Lbversuche").text(), QStringLiteral("Versuche: 11"));
     QTRY_COMPARE(game.focused(), focusBefore);
+    if (click) {
+        // Enter on the focused OK button clicks it.
+        game.key(Qt::Key_Return);
+        QCOMPARE(game.messages, (QStringList{kEmpty, kEmpty}));
+    }
 
     // The player can type a word and go on.
     QTest::mouseClick(&game.box("MaskEdSuchwort"), Qt::LeftButton);
@@ -283,8 +291,6 @@ void WindowTest::focusAfterConfirmAndReset()
     game.guess(QStringLiteral("b"));
     QCOMPARE(game.messages, QStringList{kWon});
     // After the reset, once the window is active again, still no control has it.
-    QTRY_VERIFY(game.window().isActiveWindow());
-    QTest::qWait(20);
     QCOMPARE(game.focused(), &game.window());
     game.key(Qt::Key_Tab);
     QCOMPARE(game.focused(), &game.box("MaskEdSuchwort"));
@@ -502,6 +508,65 @@ void WindowTest::keyClosingMessageIsNoGuess()
     QCOMPARE(game.label("Lbversuche").text(), QStringLiteral("Versuche:11"));
     QVERIFY(game.box("MaskEdSuchwort").isVisible());
     QVERIFY(isPlain(*game.surface(), windowColour(game.window())));
+}
+
+// The press of the next key settles a held-back release at once; when that release wins the
+// round, the box the key was meant for is gone, and the key must not wait in it for the next round.
+void WindowTest::keyAfterHeldWinningReleaseGoesNowhere()
+{
+    WindowDriver game;
+    game.startRound(QStringLiteral("a"));
+    game.key(Qt::Key_Tab);
+    game.press(Qt::Key_A, QStringLiteral("a"));
+    game.release(Qt::Key_A, QStringLiteral("a"));
+    game.press(Qt::Key_B, QStringLiteral("b"));
+    game.release(Qt::Key_B, QStringLiteral("b"));
+    game.settle();
+    QCOMPARE(game.messages, QStringList{kWon});
+    game.key(Qt::Key_Tab);
+    game.startRound(QStringLiteral("cd"));
+    game.key(Qt::Key_Tab);
+    QCOMPARE(game.focused(), &game.box("Edeingabe"));
+    QCOMPARE(game.box("Edeingabe").text(), QString());
+    QCOMPARE(game.label("Lbversuche").text(), QStringLiteral("Versuche:11"));
+}
+
+void WindowTest::focusReturnsAfterSwitchingWindows()
+{
+    WindowDriver game;
+    QWidget other;
+    auto switchAwayAndBack = [&] {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        game.window().activateWindow();
+        game.settle();
+    };
+    // The control that had the focus gets it back.
+    game.type(QStringLiteral("ab"));
+    switchAwayAndBack();
+    QCOMPARE(game.focused(), &game.box("MaskEdSuchwort"));
+    // When none had it, the first visible control in tab order gets it.
+    game.key(Qt::Key_Return);
+    QCOMPARE(game.focused(), &game.window());
+    switchAwayAndBack();
+    QCOMPARE(game.focused(), &game.box("Edeingabe"));
+}
+
+void WindowTest::minimisingKeepsTheFocus()
+{
+    WindowDriver game;
+    game.startRound(QStringLiteral("ab"));
+    game.key(Qt::Key_Tab);
+    QCOMPARE(game.focused(), &game.box("Edeingabe"));
+    game.window().showMinimized();
+    QTRY_VERIFY(game.window().isMinimized());
+    game.window().showNormal();
+    game.window().activateWindow();
+    game.settle();
+    QCOMPARE(game.focused(), &game.box("Edeingabe"));
+    game.guess(QStringLiteral("a"));
+    QCOMPARE(game.label("LbWort").text(), QStringLiteral(" A _"));
 }
 
 QTEST_MAIN(WindowTest)
