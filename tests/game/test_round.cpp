@@ -22,7 +22,7 @@ struct Step {
 };
 
 // One round as the window plays it: evaluate, then test for a win, then take a try on a miss.
-struct Table {
+struct RoundModel {
     std::string suchwort;
     std::string pattern;
     std::int32_t treffer = 0;
@@ -171,15 +171,15 @@ void RoundTest::rounds()
     QFETCH(QByteArray, word);
     QFETCH(std::vector<Step>, steps);
 
-    Table table;
-    QVERIFY(table.start(word.toStdString()));
+    RoundModel model;
+    QVERIFY(model.start(word.toStdString()));
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& expected = steps[i];
-        const auto [hit, outcome] = table.guess(expected.guess);
+        const auto [hit, outcome] = model.guess(expected.guess);
         const QByteArray where = "after guess " + QByteArray::number(qsizetype(i + 1));
-        QVERIFY2(table.pattern == expected.pattern, where + ": " + QByteArray::fromStdString(table.pattern));
-        QVERIFY2(table.treffer == expected.treffer, where);
-        QVERIFY2(table.versuche == expected.versuche, where);
+        QVERIFY2(model.pattern == expected.pattern, where + ": " + QByteArray::fromStdString(model.pattern));
+        QVERIFY2(model.treffer == expected.treffer, where);
+        QVERIFY2(model.versuche == expected.versuche, where);
         QVERIFY2(hit == expected.hit, where);
         QVERIFY2(outcome == expected.outcome, where);
     }
@@ -187,20 +187,20 @@ void RoundTest::rounds()
 
 void RoundTest::resetThenNewStartBuildsFromNothing()
 {
-    Table table;
-    QVERIFY(table.start("anna"));
-    table.guess('n');
-    table.guess('x');
-    table.reset();
-    QCOMPARE(table.pattern, std::string());
-    QCOMPARE(table.versuche, 11);
-    QCOMPARE(table.treffer, 2); // stale until the next start
+    RoundModel model;
+    QVERIFY(model.start("anna"));
+    model.guess('n');
+    model.guess('x');
+    model.reset();
+    QCOMPARE(model.pattern, std::string());
+    QCOMPARE(model.versuche, 11);
+    QCOMPARE(model.treffer, 2); // stale until the next start
 
-    QVERIFY(table.start("ab"));
-    QCOMPARE(table.suchwort, std::string("AB"));
-    QCOMPARE(table.pattern, std::string(" _ _"));
-    QCOMPARE(table.treffer, 0);
-    QCOMPARE(table.versuche, 11);
+    QVERIFY(model.start("ab"));
+    QCOMPARE(model.suchwort, std::string("AB"));
+    QCOMPARE(model.pattern, std::string(" _ _"));
+    QCOMPARE(model.treffer, 0);
+    QCOMPARE(model.versuche, 11);
 }
 
 void RoundTest::randomRoundsKeepInvariants()
@@ -210,40 +210,40 @@ void RoundTest::randomRoundsKeepInvariants()
     const std::string alphabet = std::string("abAB _z") + kSz + kAe + kAeCapital + '\x80';
     auto pick = [&] { return alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)]; };
 
-    Table table;
+    RoundModel model;
     int won = 0;
     int lost = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string word(std::uniform_int_distribution<std::size_t>(1, 12)(random), ' ');
         for (char& byte : word)
             byte = pick();
-        QVERIFY(table.start(word));
+        QVERIFY(model.start(word));
         std::string guessed; // the raised characters tried so far: the model to check against
         for (Outcome outcome = Outcome::Running; outcome == Outcome::Running;) {
             const char guess = pick();
-            const std::int32_t versucheBefore = table.versuche;
-            const bool expectHit = table.suchwort.find(raise(guess)) != std::string::npos;
+            const std::int32_t versucheBefore = model.versuche;
+            const bool expectHit = model.suchwort.find(raise(guess)) != std::string::npos;
             guessed += raise(guess);
             bool hit = false;
-            std::tie(hit, outcome) = table.guess(guess);
+            std::tie(hit, outcome) = model.guess(guess);
 
             QCOMPARE(hit, expectHit);
-            QCOMPARE(table.versuche, versucheBefore - (hit ? 0 : 1));
-            QCOMPARE(table.pattern.size(), 2 * table.suchwort.size());
+            QCOMPARE(model.versuche, versucheBefore - (hit ? 0 : 1));
+            QCOMPARE(model.pattern.size(), 2 * model.suchwort.size());
             std::int32_t revealed = 0;
-            for (std::size_t i = 0; i < table.suchwort.size(); ++i) {
-                const bool isRevealed = guessed.find(table.suchwort[i]) != std::string::npos;
+            for (std::size_t i = 0; i < model.suchwort.size(); ++i) {
+                const bool isRevealed = guessed.find(model.suchwort[i]) != std::string::npos;
                 revealed += isRevealed;
-                QCOMPARE(table.pattern[2 * i], ' ');
-                QCOMPARE(table.pattern[2 * i + 1], isRevealed ? table.suchwort[i] : '_');
+                QCOMPARE(model.pattern[2 * i], ' ');
+                QCOMPARE(model.pattern[2 * i + 1], isRevealed ? model.suchwort[i] : '_');
             }
-            QCOMPARE(table.treffer, revealed);
-            QVERIFY(table.versuche >= 0 && table.versuche <= 11);
-            QCOMPARE(outcome == Outcome::Won, revealed == std::int32_t(table.suchwort.size()));
-            QCOMPARE(outcome == Outcome::Lost, table.versuche == 0);
+            QCOMPARE(model.treffer, revealed);
+            QVERIFY(model.versuche >= 0 && model.versuche <= 11);
+            QCOMPARE(outcome == Outcome::Won, revealed == std::int32_t(model.suchwort.size()));
+            QCOMPARE(outcome == Outcome::Lost, model.versuche == 0);
         }
-        (table.versuche == 0 ? lost : won) += 1;
-        table.reset();
+        (model.versuche == 0 ? lost : won) += 1;
+        model.reset();
     }
     QVERIFY(won > 100);
     QVERIFY(lost > 100);

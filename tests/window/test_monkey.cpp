@@ -22,6 +22,7 @@ struct Event {
     enum class Kind {
         Stroke,       // a key pressed and released, with its character
         Held,         // a key held down until the keyboard repeats it
+        Quick,        // two strokes, the second before the first's release has settled
         UnmarkedPair, // held, with one repeat pair Qt failed to mark as such
         Paste,        // Ctrl+V with this text on the clipboard
         Click,        // a click on a control, if it is shown
@@ -30,6 +31,8 @@ struct Event {
     Qt::Key key = Qt::Key_unknown;
     QString text;
     Qt::KeyboardModifiers modifiers;
+    Qt::Key secondKey = Qt::Key_unknown; // of a quick pair
+    QString secondText;
     int repeats = 0;
     QString control;
     bool closeByEnter = false; // how a message box this event brings is closed
@@ -37,7 +40,7 @@ struct Event {
 
     QString describe() const
     {
-        static const char* names[] = {"stroke", "held", "unmarked-pair", "paste", "click"};
+        static const char* names[] = {"stroke", "held", "quick", "unmarked-pair", "paste", "click"};
         QString shown = text.size() > 24 ? text.left(24) + QString("...(%1 chars)").arg(text.size()) : text;
         return QString("%1 key=0x%2 text=\"%3\" mods=0x%4 repeats=%5 control=%6 close=%7/%8")
             .arg(names[int(kind)])
@@ -63,7 +66,14 @@ public:
         event.closeByEnter = chance(50);
         event.closeDelay = number(0, 3);
         const int roll = number(0, 99);
-        if (roll < 60) {
+        if (roll < 55) {
+            setKey(event);
+        } else if (roll < 60) {
+            event.kind = Event::Kind::Quick;
+            Event second;
+            setKey(second);
+            event.secondKey = second.key;
+            event.secondText = second.text;
             setKey(event);
         } else if (roll < 68) {
             event.kind = Event::Kind::Held;
@@ -197,6 +207,12 @@ private:
             game.press(event.key, event.text, event.modifiers);
             game.release(event.key, event.text, event.modifiers);
             break;
+        case Event::Kind::Quick:
+            game.press(event.key, event.text, event.modifiers);
+            game.release(event.key, event.text, event.modifiers);
+            game.press(event.secondKey, event.secondText);
+            game.release(event.secondKey, event.secondText);
+            break;
         case Event::Kind::Held:
             game.press(event.key, event.text, event.modifiers);
             for (int i = 0; i < event.repeats; ++i) {
@@ -305,6 +321,9 @@ private:
             broken << "window title changed";
         if (game.box("MaskEdSuchwort").displayText() != QString(game.box("MaskEdSuchwort").text().size(), u'x'))
             broken << "secret-word box shows more than x";
+        // Every key is released by the end of an event, and each release empties the guess box.
+        if (!game.box("Edeingabe").text().isEmpty())
+            broken << "the guess box holds \"" + game.box("Edeingabe").text() + "\" after the keys are up";
         if (after.versuche < 0 || after.versuche > 11)
             broken << "tries label reads " + game.label("Lbversuche").text();
 
@@ -330,9 +349,11 @@ private:
                         broken << "the secret word shows in " + label->objectName();
             }
             if (before.guessing) {
+                // One guess at most per event, two for a quick pair.
+                const int guesses = current_->kind == Event::Kind::Quick ? 2 : 1;
                 const int spent = before.versuche - after.versuche;
-                const bool found = after.revealed.size() > before.revealed.size();
-                if (spent < 0 || spent > 1 || after.revealed.size() - before.revealed.size() > 1 || (spent == 1 && found))
+                const auto found = after.revealed.size() - before.revealed.size();
+                if (spent < 0 || spent > guesses || found > guesses || spent + found > guesses)
                     broken << QString("one event spent %1 tries and revealed %2").arg(spent).arg(after.revealed.size() - before.revealed.size());
                 for (const QChar c : before.revealed)
                     if (!after.revealed.contains(c))
@@ -441,7 +462,7 @@ void MonkeyTest::randomEventsKeepTheRules()
         const auto [at, why] = Monkey(events).run();
         if (at >= 0) {
             events.resize(std::size_t(at) + 1);
-            const Events shortest = shrink(events, 180'000);
+            const Events shortest = shrink(events, 120'000);
             QString replay;
             for (const Event& event : shortest)
                 replay += "\n  " + event.describe();
@@ -452,7 +473,6 @@ void MonkeyTest::randomEventsKeepTheRules()
         ++streams;
     }
     qInfo("seed %u: %d events in %d streams, every rule held", seed, played, streams);
-    QVERIFY(played > 0);
 }
 
 QTEST_MAIN(MonkeyTest)

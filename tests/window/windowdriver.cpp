@@ -126,8 +126,8 @@ void WindowDriver::settle()
     auto* timer = window_.findChild<QTimer*>(QStringLiteral("releaseSettleTimer"));
     Q_ASSERT(timer);
     // Waiting for it also keeps a release and the next press of the same key apart in the window
-    // system's millisecond timestamps, as they are when a person types.
-    // A person also waits for the window to be back after a message box.
+    // system's millisecond timestamps, as they are when a person types; and a person waits for
+    // the window to be back after a message box before typing on.
     const QDeadlineTimer deadline(5000);
     while ((timer->isActive() || !window_.isActiveWindow()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
