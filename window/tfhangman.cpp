@@ -137,9 +137,10 @@ void TFHangman::neustart()
     Edeingabe->hide();
     LbWort->show();
 
-    showText(*LbWort, QString());
+    const hangman::RoundReset reset = hangman::resetRound();
+    showText(*LbWort, fromCodePage(reset.pattern));
     MaskEdSuchwort->clear();
-    versuche = hangman::resetRound().versuche;
+    versuche = reset.versuche;
     const QSize surface = ImHangman->pixelSize();
     hangman::clearFigure(ImHangman->canvas(), surface.width(), surface.height());
     showText(*Lbversuche, texts::kTriesAfterReset);
