@@ -36,12 +36,12 @@ bool canEncode(char32_t character)
     return encode(character).has_value();
 }
 
-std::optional<std::string> encode(std::u32string_view text)
+std::optional<std::string> encode(std::u16string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size());
-    for (const char32_t character : text) {
-        const auto byte = encode(character);
+    for (const char16_t unit : text) {
+        const auto byte = encode(char32_t(unit));
         if (!byte)
             return std::nullopt;
         bytes.push_back(*byte);
@@ -57,12 +57,12 @@ char32_t decode(char byte)
     return value;
 }
 
-std::u32string decode(std::string_view bytes)
+std::u16string decode(std::string_view bytes)
 {
-    std::u32string text;
+    std::u16string text;
     text.reserve(bytes.size());
     for (const char byte : bytes)
-        text.push_back(decode(byte));
+        text.push_back(static_cast<char16_t>(decode(byte))); // every character of it is below U+10000
     return text;
 }
 

@@ -16,12 +16,14 @@ bool canEncode(char32_t character);
 // The byte of a character; nothing when the code page cannot hold it.
 std::optional<char> encode(char32_t character);
 
-// The whole text, or nothing when any of its characters cannot be held.
-std::optional<std::string> encode(std::u32string_view text);
+// The whole text, or nothing when any of its characters cannot be held. Every character of the
+// code page is a single UTF-16 unit and a surrogate half is none of them, so the text's UTF-16
+// units serve as its characters.
+std::optional<std::string> encode(std::u16string_view text);
 
 // The character of a byte; U+FFFD for the five undefined bytes.
 char32_t decode(char byte);
 
-std::u32string decode(std::string_view bytes);
+std::u16string decode(std::string_view bytes);
 
 } // namespace hangman::codepage

@@ -6,25 +6,12 @@
 
 std::optional<std::string> toCodePage(QStringView text)
 {
-    std::string bytes;
-    bytes.reserve(std::size_t(text.size()));
-    // A surrogate half is no character of the code page, so UTF-16 units serve as characters.
-    for (const QChar unit : text) {
-        const auto byte = hangman::codepage::encode(char32_t(unit.unicode()));
-        if (!byte)
-            return std::nullopt;
-        bytes.push_back(*byte);
-    }
-    return bytes;
+    return hangman::codepage::encode(std::u16string_view(text.utf16(), std::size_t(text.size())));
 }
 
 QString fromCodePage(std::string_view bytes)
 {
-    QString text;
-    text.reserve(qsizetype(bytes.size()));
-    for (const char byte : bytes)
-        text.append(QChar(char16_t(hangman::codepage::decode(byte))));
-    return text;
+    return QString::fromStdU16String(hangman::codepage::decode(bytes));
 }
 
 QValidator::State CodePageValidator::validate(QString& input, int&) const

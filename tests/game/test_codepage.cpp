@@ -98,10 +98,11 @@ void CodePageTest::everyDefinedByteRoundTrips()
 
 void CodePageTest::textIsRefusedWholeForOneForeignCharacter()
 {
-    QCOMPARE(codepage::encode(std::u32string_view(U"Straße €")), std::optional<std::string>("Stra\xDF" "e \x80"));
-    QCOMPARE(codepage::decode("Stra\xDF" "e \x80"), std::u32string(U"Straße €"));
-    QCOMPARE(codepage::encode(std::u32string_view(U"")), std::optional<std::string>(""));
-    QVERIFY(!codepage::encode(std::u32string_view(U"Stra\u1E9Ee")));
+    QCOMPARE(codepage::encode(std::u16string_view(u"Straße €")), std::optional<std::string>("Stra\xDF" "e \x80"));
+    QCOMPARE(codepage::decode("Stra\xDF" "e \x80"), std::u16string(u"Straße €"));
+    QCOMPARE(codepage::encode(std::u16string_view(u"")), std::optional<std::string>(""));
+    QVERIFY(!codepage::encode(std::u16string_view(u"Stra\u1E9Ee")));
+    QVERIFY(!codepage::encode(std::u16string_view(u"smile \U0001F600"))); // a surrogate pair
 }
 
 QTEST_APPLESS_MAIN(CodePageTest)
