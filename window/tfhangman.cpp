@@ -1,8 +1,10 @@
 #include "tfhangman.h"
 
 #include "codepagetext.h"
+#include "passwordcutguard.h"
 #include "gallows.h"
 #include "round.h"
+#include "screenreaderbridge.h"
 #include "texts.h"
 #include "windowframe.h"
 
@@ -67,6 +69,8 @@ TFHangman::TFHangman(QWidget* parent)
 
     new FocusKeeper(*this);
     new WindowFrame(*this);
+    screenReader_ = new ScreenReaderBridge(*this, *Edeingabe, *LbWort, *Lbversuche);
+    new PasswordCutGuard(*MaskEdSuchwort);
 }
 
 void TFHangman::BTOkClick()
@@ -87,6 +91,7 @@ void TFHangman::BTOkClick()
     treffer = round->treffer;
     versuche = round->versuche;
     showText(*LbWort, fromCodePage(round->pattern));
+    screenReader_->stateChanged();
 }
 
 void TFHangman::MaskEdSuchwortKeyDown(int key)
@@ -112,6 +117,8 @@ void TFHangman::EdeingabeKeyUp(const QString& boxText)
     auto evaluated = hangman::evaluateGuess(guess->front(), suchwort, toCodePage(LbWort->text()).value(), treffer);
     treffer = evaluated.treffer;
     showText(*LbWort, fromCodePage(evaluated.pattern));
+    if (evaluated.hit)
+        screenReader_->stateChanged();
 
     if (hangman::isWon(treffer, suchwort)) {
         showMessage(texts::kWon);
@@ -121,6 +128,7 @@ void TFHangman::EdeingabeKeyUp(const QString& boxText)
         versuche = hangman::missStep(versuche);
         showText(*Lbversuche, texts::kTries + QString::number(versuche));
         hangman::drawStroke(ImHangman->canvas(), versuche);
+        screenReader_->stateChanged();
         if (hangman::isLost(versuche)) {
             showMessage(texts::kLost + fromCodePage(suchwort));
             neustart();
@@ -144,6 +152,7 @@ void TFHangman::neustart()
     const QSize surface = ImHangman->pixelSize();
     hangman::clearFigure(ImHangman->canvas(), surface.width(), surface.height());
     showText(*Lbversuche, texts::kTriesAfterReset);
+    screenReader_->stateChanged();
 }
 
 bool TFHangman::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+class ScreenReaderBridge;
+
 #include <cstdint>
 #include <string>
 
@@ -43,4 +45,5 @@ private:
 
     ReleaseSettler releases_;
     bool showingMessage_ = false;
+    ScreenReaderBridge* screenReader_ = nullptr;
 };

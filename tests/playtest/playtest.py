@@ -338,7 +338,9 @@ def test_paste(s):
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
 
 
-def main():
+def main(tests=TESTS, driver=__file__):
+    """Runs `tests` (name to function) of the driver file `driver`; a test that needs a session of
+    another kind names its class as its `session_class`."""
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game", help="the built hangman executable")
     parser.add_argument("--repeat", type=int, default=1, help="run each test this many times, each in a new session")
@@ -346,27 +348,27 @@ def main():
     parser.add_argument("--inside-bus", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("tests", nargs="*", metavar="TEST", help="the tests to run; all without any")
     args = parser.parse_args()
-    unknown = [name for name in args.tests if name not in TESTS]
+    unknown = [name for name in args.tests if name not in tests]
     if unknown:
-        parser.error(f"no such test: {', '.join(unknown)}; there are {', '.join(TESTS)}")
+        parser.error(f"no such test: {', '.join(unknown)}; there are {', '.join(tests)}")
     # Ended from outside (a test's timeout), a run still ends what it started.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     if args.list:
-        print("\n".join(TESTS))
+        print("\n".join(tests))
         return 0
     if not args.game:
         parser.error("--game is needed")
 
     if args.inside_bus:
-        return run_one(args.game, args.tests[0])
+        return run_one(args.game, args.tests[0], tests)
 
     failures = 0
-    for name in args.tests or list(TESTS):
+    for name in args.tests or list(tests):
         for round_number in range(1, args.repeat + 1):
             # A process and a D-Bus session for each run: the accessibility library stays with
             # the first bus it finds.
             started = time.monotonic()
-            child = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+            child = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(driver),
                                       "--inside-bus", "--game", args.game, name], start_new_session=True)
             try:
                 status = child.wait()
@@ -380,10 +382,11 @@ def main():
     return 1 if failures else 0
 
 
-def run_one(game, name):
+def run_one(game, name, tests):
     try:
-        with Session(game, os.environ.get("HANGMAN_SCREENSHOTS")) as session:
-            TESTS[name](session)
+        session_class = getattr(tests[name], "session_class", Session)
+        with session_class(game, os.environ.get("HANGMAN_SCREENSHOTS")) as session:
+            tests[name](session)
     except Failure as failure:
         print(f"{name}: {failure}", flush=True)
         return 1

@@ -1,0 +1,174 @@
+#include "screenreaderbridge.h"
+
+#include "texts.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// Widgets that this bridge exposes with a role of their own carry it in this property.
+constexpr char kRoleProperty[] = "screenReaderRole";
+
+QAccessibleInterface* interfaceWithOwnRole(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    const QVariant role = object->property(kRoleProperty);
+    if (!role.isValid())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
+}
+
+QAccessible::UpdateHandler previousHandler = nullptr;
+void maskPasswordText(QAccessibleEvent* event);
+
+// Hands an event on as if this handler were not installed: to the handler installed before,
+// or, when there was none, to the platform's bridge, which Qt calls only without a handler.
+void passOn(QAccessibleEvent* event)
+{
+    if (previousHandler) {
+        previousHandler(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(maskPasswordText);
+}
+
+QLineEdit* passwordBox(QObject* object)
+{
+    auto* box = qobject_cast<QLineEdit*>(object);
+    return box && box->echoMode() != QLineEdit::Normal ? box : nullptr;
+}
+
+QString mask(const QLineEdit& box, qsizetype length)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    const QChar character(box.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, &box));
+    return QString(length, character);
+}
+
+// Qt puts the characters typed into or removed from a password box into its text events, where
+// every program on the accessibility bus reads them. The events go on with the count and the
+// position kept and the box's mask character for each character.
+void maskPasswordText(QAccessibleEvent* event)
+{
+    const QLineEdit* box = passwordBox(event->object());
+    if (!box) {
+        passOn(event);
+        return;
+    }
+    QAccessibleInterface* target = event->accessibleInterface();
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto& original = static_cast<const QAccessibleTextInsertEvent&>(*event);
+        QAccessibleTextInsertEvent masked(target, original.changePosition(), mask(*box, original.textInserted().size()));
+        masked.setCursorPosition(original.cursorPosition());
+        passOn(&masked);
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto& original = static_cast<const QAccessibleTextRemoveEvent&>(*event);
+        QAccessibleTextRemoveEvent masked(target, original.changePosition(), mask(*box, original.textRemoved().size()));
+        masked.setCursorPosition(original.cursorPosition());
+        passOn(&masked);
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto& original = static_cast<const QAccessibleTextUpdateEvent&>(*event);
+        QAccessibleTextUpdateEvent masked(target, original.changePosition(), mask(*box, original.textRemoved().size()),
+                                          mask(*box, original.textInserted().size()));
+        masked.setCursorPosition(original.cursorPosition());
+        passOn(&masked);
+        break;
+    }
+    default:
+        // Selection and caret events carry offsets only; what a screen reader reads from the
+        // box itself Qt keeps empty in password mode.
+        passOn(event);
+        break;
+    }
+}
+
+void installOnce()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(interfaceWithOwnRole);
+        previousHandler = QAccessible::installUpdateHandler(maskPasswordText);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+ScreenReaderBridge::ScreenReaderBridge(QWidget& window, QLineEdit& guessBox, const QLabel& pattern, const QLabel& tries)
+    : QObject(&window)
+    , window_(window)
+    , guessBox_(guessBox)
+    , pattern_(pattern)
+    , tries_(tries)
+{
+    installOnce();
+    // Qt exposes a plain top-level widget as a filler, which has no title to read.
+    window_.setProperty(kRoleProperty, int(QAccessible::Window));
+    window_.installEventFilter(this);
+}
+
+QString ScreenReaderBridge::spokenState(const QString& pattern, const QString& tries)
+{
+    QStringList words = pattern.split(u' ', Qt::SkipEmptyParts);
+    for (QString& word : words) {
+        if (word == u"_")
+            word = texts::kSpokenBlank;
+    }
+    QString spokenTries = tries;
+    spokenTries.replace(u':', u' ');
+    spokenTries = spokenTries.simplified();
+    if (words.isEmpty())
+        return spokenTries;
+    return words.join(u' ') + QStringLiteral(", ") + spokenTries;
+}
+
+void ScreenReaderBridge::stateChanged()
+{
+    // Kept up to date even without a screen reader (it is one string), so that one started
+    // in the middle of a round finds it right.
+    const QString state = spokenState(pattern_.isVisible() ? pattern_.text() : QString(), tries_.text());
+    guessBox_.setAccessibleDescription(state);
+    if (QAccessible::isActive())
+        announce(state);
+}
+
+void ScreenReaderBridge::announce(const QString& text)
+{
+    if (!notification_) {
+        notification_ = new QWidget(&window_);
+        notification_->setProperty(kRoleProperty, int(QAccessible::Notification));
+        notification_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        notification_->setFocusPolicy(Qt::NoFocus);
+        notification_->setGeometry(0, 0, 1, 1);
+    }
+    // A screen reader speaks a notification when it appears; a change of its name alone is
+    // not spoken.
+    notification_->hide();
+    notification_->setAccessibleName(text);
+    notification_->show();
+}
+
+bool ScreenReaderBridge::eventFilter(QObject* watched, QEvent* event)
+{
+    Q_UNUSED(watched);
+    Q_UNUSED(event);
+    return false;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// What a screen reader learns from the game, beyond what Qt tells it by itself:
+// - the window is a frame named by its title, so "read the title" works;
+// - no accessibility event of a password box carries its text: inserted and removed text is
+//   replaced by the box's mask character, one per character, so a screen reader says "x" per
+//   key without hearing the secret word;
+// - after every change of the labels a running screen reader speaks the new state once: a
+//   hidden notification object is shown anew with the state as its name (the screen reader
+//   drops name changes of labels, and Qt has no announcement of its own);
+// - the guess box describes itself by the state, so its focus and "where am I" say it too;
+// - focus given while the window was not yet active is reported again once it is, because a
+//   screen reader ignores focus in a window it does not know to be active.
+// Nothing of this costs anything while no screen reader runs: Qt calls none of it then, and the
+// notification object is made only once one is running.
+
+#include <QObject>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+class ScreenReaderBridge final : public QObject {
+    Q_OBJECT
+
+public:
+    // The state is read from the pattern and tries labels; the guess box carries it as its
+    // description.
+    ScreenReaderBridge(QWidget& window, QLineEdit& guessBox, const QLabel& pattern, const QLabel& tries);
+
+    // The labels have changed: tells a running screen reader the new state.
+    void stateChanged();
+
+    // What a screen reader says for the labels' texts: the pattern with its blanks as a word,
+    // then the tries without the colon that the default punctuation level would name.
+    static QString spokenState(const QString& pattern, const QString& tries);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void announce(const QString& text);
+
+    QWidget& window_;
+    QLineEdit& guessBox_;
+    const QLabel& pattern_;
+    const QLabel& tries_;
+    QWidget* notification_ = nullptr;
+};
