@@ -13,6 +13,9 @@ build_packages=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-wine python3
 # python3, and screenshots.
 playtest_packages=(xvfb openbox xkb-data x11-xkb-utils x11-xserver-utils x11-utils xdotool xclip
     dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi imagemagick)
+# What the screen-reader play-tests need besides: Orca, and speech through speech-dispatcher
+# and espeak-ng to a null sound device.
+screenreader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 # What scripts/play needs to show the game without a display: a virtual X server, a window
 # manager, a VNC server, and xprop and ss to see when they are ready.
 headless_packages=(xvfb openbox x11vnc x11-utils iproute2)

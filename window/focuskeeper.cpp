@@ -43,6 +43,13 @@ void FocusKeeper::keepFocusFrom(QWidget& hidden)
 
 void FocusKeeper::restoreFocus()
 {
+    // A control the player moved to while the window was inactive (a key that followed a
+    // message box closely) keeps the focus.
+    QWidget* now = window_.focusWidget();
+    if (now && now != &window_ && now != remembered_ && now->isVisible()) {
+        now->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
     const bool hadControl = remembered_ && remembered_ != &window_;
     if (hadControl) {
         QWidget& control = remembered_->isVisible() ? *remembered_ : window_;

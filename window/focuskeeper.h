@@ -7,7 +7,9 @@
 //   deactivating it too, and gives the focus back to it on activation; when none had it, the
 //   first visible control in tab order gets it. On X11 the activation after a message box
 //   comes only once the code that showed the box has gone on, so a remembered control that has
-//   been hidden meanwhile gets nothing.
+//   been hidden meanwhile gets nothing;
+// - a control that took the focus while the window was inactive (by a key that followed a
+//   message box closely) keeps it on activation.
 
 #include <QObject>
 #include <QPointer>

@@ -3,6 +3,7 @@
 #include "codepagetext.h"
 #include "passwordcutguard.h"
 #include "gallows.h"
+#include "latekeyforwarder.h"
 #include "round.h"
 #include "screenreaderbridge.h"
 #include "texts.h"
@@ -69,6 +70,7 @@ TFHangman::TFHangman(QWidget* parent)
 
     new FocusKeeper(*this);
     new WindowFrame(*this);
+    lateKeys_ = new LateKeyForwarder(*this);
     screenReader_ = new ScreenReaderBridge(*this, *Edeingabe, *LbWort, *Lbversuche);
     new PasswordCutGuard(*MaskEdSuchwort);
 }
@@ -182,8 +184,9 @@ bool TFHangman::eventFilter(QObject* watched, QEvent* event)
 
 void TFHangman::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    lateKeys_->watch(*box);
     const QScopedValueRollback showing(showingMessage_, true);
-    box.exec();
+    box->exec();
 }

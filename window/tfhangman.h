@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class LateKeyForwarder;
 class ScreenReaderBridge;
 
 #include <cstdint>
@@ -46,4 +47,5 @@ private:
     ReleaseSettler releases_;
     bool showingMessage_ = false;
     ScreenReaderBridge* screenReader_ = nullptr;
+    LateKeyForwarder* lateKeys_ = nullptr;
 };
