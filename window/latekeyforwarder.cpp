@@ -17,6 +17,8 @@ void LateKeyForwarder::watch(QWidget& box)
         closed_->deleteLater();
     closed_ = &box;
     forwardedPresses_.clear();
+    held_.clear();
+    showing_ = true;
     box.winId(); // the box's window, which keys reach, exists from now on
     box.windowHandle()->installEventFilter(this);
 }
@@ -33,9 +35,20 @@ bool LateKeyForwarder::eventFilter(QObject* watched, QEvent* event)
         forwardedPresses_.insert(key.key());
     else if (!forwardedPresses_.remove(key.key()))
         return true;
-    auto* copy = new QKeyEvent(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
-                               key.nativeModifiers(), key.text(), key.isAutoRepeat(), quint16(key.count()), key.device());
+    auto copy = std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                                            key.nativeModifiers(), key.text(), key.isAutoRepeat(), quint16(key.count()), key.device());
     copy->setTimestamp(key.timestamp());
-    QCoreApplication::postEvent(window_.windowHandle(), copy);
+    if (showing_)
+        held_.push_back(std::move(copy));
+    else
+        QCoreApplication::postEvent(window_.windowHandle(), copy.release());
     return true;
+}
+
+void LateKeyForwarder::closed()
+{
+    showing_ = false;
+    for (auto& key : held_)
+        QCoreApplication::postEvent(window_.windowHandle(), key.release());
+    held_.clear();
 }

@@ -6,9 +6,15 @@
 // the window it first reached. A Tab right after Enter was lost that way. The closed box is
 // kept, and what reaches it goes on to the game window, as if the player had waited.
 
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+
+#include <memory>
+#include <vector>
+
+
 
 class QWidget;
 
@@ -22,6 +28,10 @@ public:
     // has closed, keys that reach it go on to the window. (A key can reach the box's window
     // before the code that showed the box has gone on.)
     void watch(QWidget& box);
+    // The code that showed the box has gone on: keys that reached the closed box before go on
+    // now, in their order, and later ones at once. (Before, the window was still busy with the
+    // box and would have dropped them.)
+    void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,4 +42,6 @@ private:
     // Keys pressed after the box closed: only their releases follow them. The release of the
     // key that closed the box belongs to no handler.
     QSet<int> forwardedPresses_;
+    bool showing_ = false;
+    std::vector<std::unique_ptr<QKeyEvent>> held_;
 };

@@ -187,6 +187,9 @@ void TFHangman::showMessage(const QString& text)
     auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
     lateKeys_->watch(*box);
-    const QScopedValueRollback showing(showingMessage_, true);
-    box->exec();
+    {
+        const QScopedValueRollback showing(showingMessage_, true);
+        box->exec();
+    }
+    lateKeys_->closed();
 }
