@@ -33,8 +33,10 @@ void WindowDriver::closeMessageBox()
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) {
         // A window manager activates the main window again once a box has gone; the offscreen
-        // platform does not, so do it here, after the code that showed the box has gone on.
-        if (!QApplication::activeWindow() && window_.isVisible())
+        // platform does not, so do it here, after the code that showed the box has gone on. The
+        // closed box is kept (for keys that still reach it) and may still count as active.
+        const QWidget* active = QApplication::activeWindow();
+        if ((!active || !active->isVisible()) && window_.isVisible())
             window_.activateWindow();
         return;
     }
