@@ -106,6 +106,10 @@ def test_orca_won(s):
     try:
         start_round(s, word)
         guess(s, "a", spoken_state(word, "A", 11))
+        # Orca's "where am I" (keypad Enter): the box, then the state; the key is Orca's alone.
+        s.key("KP_Enter")
+        s.hear("where am I", lambda said: said == "Eingabe text.")
+        s.hear("the state where am I", lambda said: said == f"{spoken_state(word, 'A', 11)}.")
         guess(s, "a", spoken_state(word, "A", 11))  # a repeated hit: the unchanged state
         guess(s, "q", spoken_state(word, "A", 10))
         # A key that leaves the box empty (Shift alone) is no guess and says nothing.
