@@ -4,14 +4,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTimer>
-
-#include <utility>
 
 namespace {
 
@@ -122,7 +118,6 @@ ScreenReaderBridge::ScreenReaderBridge(QWidget& window, QLineEdit& guessBox, con
     installOnce();
     // Qt exposes a plain top-level widget as a filler, which has no title to read.
     window_.setProperty(kRoleProperty, int(QAccessible::Window));
-    window_.installEventFilter(this);
 }
 
 QString ScreenReaderBridge::spokenState(const QString& pattern, const QString& tries)
@@ -164,11 +159,4 @@ void ScreenReaderBridge::announce(const QString& text)
     notification_->hide();
     notification_->setAccessibleName(text);
     notification_->show();
-}
-
-bool ScreenReaderBridge::eventFilter(QObject* watched, QEvent* event)
-{
-    Q_UNUSED(watched);
-    Q_UNUSED(event);
-    return false;
 }

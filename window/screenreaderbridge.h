@@ -8,9 +8,7 @@
 // - after every change of the labels a running screen reader speaks the new state once: a
 //   hidden notification object is shown anew with the state as its name (the screen reader
 //   drops name changes of labels, and Qt has no announcement of its own);
-// - the guess box describes itself by the state, so its focus and "where am I" say it too;
-// - focus given while the window was not yet active is reported again once it is, because a
-//   screen reader ignores focus in a window it does not know to be active.
+// - the guess box describes itself by the state, so its focus and "where am I" say it too.
 // Nothing of this costs anything while no screen reader runs: Qt calls none of it then, and the
 // notification object is made only once one is running.
 
@@ -35,9 +33,6 @@ public:
     // What a screen reader says for the labels' texts: the pattern with its blanks as a word,
     // then the tries without the colon that the default punctuation level would name.
     static QString spokenState(const QString& pattern, const QString& tries);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void announce(const QString& text);
