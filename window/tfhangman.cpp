@@ -1,9 +1,9 @@
 #include "tfhangman.h"
 
 #include "codepagetext.h"
-#include "passwordcutguard.h"
 #include "gallows.h"
 #include "latekeyforwarder.h"
+#include "passwordcutguard.h"
 #include "round.h"
 #include "screenreaderbridge.h"
 #include "texts.h"

@@ -9,11 +9,11 @@
 
 #include <QWidget>
 
-class LateKeyForwarder;
-class ScreenReaderBridge;
-
 #include <cstdint>
 #include <string>
+
+class LateKeyForwarder;
+class ScreenReaderBridge;
 
 class TFHangman : public QWidget, private Ui::TFHangman {
     Q_OBJECT
