@@ -21,6 +21,9 @@ void LateKeyForwarder::watch(QWidget& box)
     showing_ = true;
     box.winId(); // the box's window, which keys reach, exists from now on
     box.windowHandle()->installEventFilter(this);
+    // Keys that reach the game window itself while the box is closing wait as well.
+    if (QWindow* own = window_.windowHandle())
+        own->installEventFilter(this);
 }
 
 bool LateKeyForwarder::eventFilter(QObject* watched, QEvent* event)
@@ -28,7 +31,8 @@ bool LateKeyForwarder::eventFilter(QObject* watched, QEvent* event)
     const bool press = event->type() == QEvent::KeyPress;
     if (!press && event->type() != QEvent::KeyRelease)
         return false;
-    if (!closed_ || closed_->isVisible() || watched != closed_->windowHandle() || !window_.windowHandle())
+    const bool atBox = closed_ && watched == closed_->windowHandle();
+    if (!closed_ || closed_->isVisible() || !window_.windowHandle() || (!atBox && !showing_))
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (press)

@@ -4,7 +4,8 @@
 // manager gives the keyboard back to the game window a moment later, and a screen reader's
 // keyboard hook holds each key back until the screen reader has seen it, then delivers it to
 // the window it first reached. A Tab right after Enter was lost that way. The closed box is
-// kept, and what reaches it goes on to the game window, as if the player had waited.
+// kept, and what reaches it goes on to the game window, as if the player had waited; so do keys
+// that reach the game window while the code that showed the box has not yet gone on.
 
 #include <QKeyEvent>
 #include <QObject>

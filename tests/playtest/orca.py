@@ -9,6 +9,7 @@ speech-dispatcher and Orca's settings live in a private home folder.
 
 import os
 import re
+import subprocess
 import time
 
 from session import DEADLINE_SECONDS, POLL_SECONDS, Failure, Session, wait_for
@@ -62,6 +63,19 @@ class ScreenReaderSession(Session):
         self.orca = self._spawn("orca", ["/usr/bin/python3", script, "--debug-file", self.orca_log], env=env)
         self.heard = 0  # how many utterances of the log the test has looked at
         wait_for("Orca to start", self._orca_ready)
+
+    def close_game(self):
+        # Orca first: with a screen reader running, Qt holds every key back until the screen
+        # reader has seen it, and a key still held when the game quits (the Alt of Alt+F4) is
+        # reported as a leak under the sanitizers.
+        if self.orca.poll() is None:
+            self.orca.terminate()
+            try:
+                self.orca.wait(timeout=DEADLINE_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.orca.kill()
+                self.orca.wait()
+        super().close_game()
 
     def _orca_ready(self):
         if self.orca.poll() is not None:
