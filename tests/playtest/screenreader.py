@@ -120,7 +120,7 @@ def test_orca_won(s):
         heard = s.hear("the win", message(WON))
         check(notification(spoken_state(word, "AZJ", 10)) in heard, f"the last guess said {heard}")
         check_no_underscores(s)
-        check_reset(s)
+        check_reset(s, at_once=False)
     finally:
         print_transcript(s)
 
@@ -139,13 +139,21 @@ def test_orca_lost(s):
         heard = s.hear("the loss", message(LOST + shown(word)))
         check(notification(spoken_state(word, "", 0)) in heard, f"the last miss said {heard}")
         check_no_underscores(s)
-        # The won round checks the Tab that follows Enter at once; under the sanitizers that
-        # Tab is still lost in some runs after a lost round (see the issue's note).
         check_reset(s, at_once=False)
     finally:
         print_transcript(s)
 
 
+def test_orca_quick_tab(s):
+    """Tab typed right after the Enter that closes the message box still goes to the
+    secret-word box, and Orca says so."""
+    start_round(s, "q")
+    s.key("q")
+    s.hear("the win", message(WON))
+    check_reset(s, at_once=True)
+
+
+test_orca_quick_tab.session_class = ScreenReaderSession
 test_orca_won.session_class = ScreenReaderSession
 test_orca_lost.session_class = ScreenReaderSession
 
