@@ -10,7 +10,10 @@ from /proc/PID/status at each of those two moments. Both programs are watched th
 X events, so neither is favoured by a polling interval, and nothing in either program is
 changed for the measurement.
 
-Handling: bench_handling's medians. The budgets of the long words are ratios to floors measured
+Handling: bench_handling's medians. Everything from the key to the painted label happens in the
+process's one thread on the offscreen platform, so its CPU time is the work itself; the wall time
+beside it also holds whatever else the machine was doing, and the budgets are on the CPU time.
+The budgets of the long words are ratios to floors measured
 in the same run: a round start and a guess on 100,000 characters against a bare QLabel taking
 and painting the same pattern text once, and the growth from 1,000 to 100,000 characters against
 a hundredfold (linear) growth with some room. Only the 10-character budget is absolute: far
@@ -178,7 +181,7 @@ def run_handling(program, repetitions):
         for line in runner.stdout:
             fields = line.split()
             if fields and fields[0].endswith("_median"):
-                progress(f"handling: {fields[0].removesuffix('/real_time_median')}: {' '.join(fields[1:3])}")
+                progress(f"handling: {fields[0].removesuffix('/real_time_median')}: wall {' '.join(fields[1:3])}, cpu {' '.join(fields[3:5])}")
             elif fields and not line.startswith(("-", "Benchmark", "Run on", "Load Average", "CPU Caches", "  L")):
                 other.append(line.rstrip())
         if runner.wait() != 0:
@@ -250,25 +253,25 @@ def main():
              ("guessMiss", "guess, miss (press to painted tries)", "bareLabelFreshPattern"))
     for name, what, floor_name in names:
         for length in (10, 1_000, 100_000):
-            value, processor = medians[(name, length)]
-            shown = f"{duration(value)} (cpu {duration(processor)})"
+            wall, value = medians[(name, length)]
+            shown = f"{duration(value)} (wall {duration(wall)})"
             if length == 10:
                 row(f"{what}, {length:,} chars", shown, budget=f"< {BUDGET_SMALL_MS:g} ms", met=value < BUDGET_SMALL_MS)
             elif length == 1_000:
                 row(f"{what}, {length:,} chars", shown)
             else:
-                floor_value = medians[(floor_name, length)][0]
+                floor_wall, floor_value = medians[(floor_name, length)]
                 ratio = value / floor_value
-                row(f"{what}, {length:,} chars", shown, f"{duration(floor_value)} (bare label)", f"{ratio:.2f}",
-                    f"<= {BUDGET_LARGE_RATIO:.2f} x floor", ratio <= BUDGET_LARGE_RATIO)
-        growth = medians[(name, 100_000)][0] / medians[(name, 1_000)][0]
+                row(f"{what}, {length:,} chars", shown, f"{duration(floor_value)} (wall {duration(floor_wall)}), bare label",
+                    f"{ratio:.2f}", f"<= {BUDGET_LARGE_RATIO:.2f} x floor", ratio <= BUDGET_LARGE_RATIO)
+        growth = medians[(name, 100_000)][1] / medians[(name, 1_000)][1]
         row(f"{what}, growth 1,000 to 100,000 chars", "", "", f"{growth:.0f} x", f"<= {BUDGET_GROWTH:.0f} x",
             growth <= BUDGET_GROWTH)
 
     header = ("measurement", "game", "floor", "ratio", "budget", "met")
     widths = [max(len(str(line[column])) for line in rows + [header]) for column in range(len(header))]
     print(f"Start-up: medians of {arguments.runs} alternating runs each after a warm-up; "
-          f"handling: medians of {arguments.repetitions} repetitions.")
+          f"handling: medians of {arguments.repetitions} repetitions, CPU time (wall time beside it).")
     for line in [header, tuple("-" * width for width in widths)] + rows:
         print("| " + " | ".join(str(cell).ljust(width) for cell, width in zip(line, widths)) + " |")
     if missed:

@@ -2,10 +2,12 @@
 
 #include "codepagetext.h"
 #include "gallows.h"
+#include "longtextwidth.h"
 #include "round.h"
 #include "texts.h"
 #include "windowframe.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScopedValueRollback>
@@ -23,7 +25,8 @@ bool isEnter(int key)
 // The size QLabel gives itself for its text, from one layout of it. QLabel's own size hint lays
 // the text out three times (for its minimum size as well), and on a long pattern that was most
 // of the cost of a guess. For plain text without word wrap, frame, margin or indent its hint is
-// the text's bounding box in a 2000-pixel box, aligned as the label is but not centred.
+// the text's bounding box in a 2000-pixel box, aligned as the label is but not centred. A very
+// long pattern is not laid out for its size at all: the paint lays it out once already.
 QSize textSize(const QLabel& label)
 {
     Q_ASSERT(label.textFormat() == Qt::PlainText && !label.wordWrap() && label.frameWidth() == 0);
@@ -32,9 +35,12 @@ QSize textSize(const QLabel& label)
     const auto alignment = label.alignment() & ~(Qt::AlignHCenter | Qt::AlignVCenter);
     const int flags = int(alignment) | Qt::TextExpandTabs;
     const QMargins margins = label.contentsMargins();
-    const QRect box = label.fontMetrics().boundingRect(0, 0, kLayoutBox - margins.left() - margins.right(), kLayoutBox, flags, label.text());
+    const QFontMetrics metrics = label.fontMetrics();
+    const auto longWidth = longTextWidth(QFontMetricsF(label.font()), label.text());
+    const QSize box = longWidth ? QSize(*longWidth, metrics.height())
+                                : metrics.boundingRect(0, 0, kLayoutBox - margins.left() - margins.right(), kLayoutBox, flags, label.text()).size();
     const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
-    return (box.size() + extra).expandedTo(label.minimumSize());
+    return (box + extra).expandedTo(label.minimumSize());
 }
 
 // Labels take the size of their text, so the pattern label widens as the word grows.
