@@ -56,6 +56,7 @@ expect_nothing_running() {
 clone=$work/clone
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git clone --quiet --no-hardlinks "$source_dir" "$clone"
+    git -C "$clone" checkout --quiet --detach "$(git -C "$source_dir" rev-parse HEAD)"
     if ! git -C "$source_dir" diff --quiet HEAD; then
         git -C "$source_dir" diff HEAD --binary | git -C "$clone" apply --whitespace=nowarn
     fi
