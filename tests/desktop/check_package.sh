@@ -35,7 +35,7 @@ mkdir -p "$work"
 lintian --pedantic --info --display-info --display-experimental --show-overrides "$changes" "$dsc" >"$work/lintian.txt" 2>&1 \
     || true
 { grep -v '^running with root privileges is not recommended!$' "$work/lintian.txt" || true; } | sed 's/^/lintian: /'
-echo "lintian: $(grep -c '^[A-Z]: ' "$work/lintian.txt" || true) tag(s)"
+echo "lintian: $(grep -c '^[EWIPXO]: ' "$work/lintian.txt" || true) tag(s)"
 if grep -Eq '^[EWPXO]: ' "$work/lintian.txt"; then
     fail "lintian reports errors, warnings, pedantic, experimental or overridden tags"
 fi
@@ -107,6 +107,7 @@ listing "$dbgsym" | grep -q " $debug_file\$" || fail "hangman-dbgsym lacks $debu
 # The manual pages: man renders them without a warning, their names are right, and every
 # file they name is in this package or, for Wine's font, in the package it depends on.
 for page in usr/share/man/man6/hangman.6.gz usr/share/man/de/man6/hangman.6.gz; do
+    [ -f "$root/$page" ] || { fail "no $page"; continue; }
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$root/$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns on $page: $warnings"
     lexgrog "$root/$page" | grep -q ': "hangman - ' || fail "$page has no NAME line for hangman: $(lexgrog "$root/$page")"

@@ -5,8 +5,8 @@
 # usage: check_reproducible.sh FIRST_DIR SECOND_DIR WORK_DIR
 set -euo pipefail
 
-first=$1
-second=$2
+first=$(realpath "$1")
+second=$(realpath "$2")
 work=$3
 
 rm -rf "$work"
@@ -19,13 +19,14 @@ if [ "$(names "$first")" != "$(names "$second")" ]; then
     exit 1
 fi
 
-# Where two files differ: text as a diff, anything else by its first differing bytes.
+# Where two files differ: text as a diff, anything else by its first differing bytes. (diff
+# and cmp report a difference by their status, which is no failure here.)
 show_difference() { # FILE_A FILE_B
     if file -b --mime "$1" | grep -q '^text/'; then
-        diff -u "$1" "$2" | head -n 40
+        { diff -u "$1" "$2" || true; } | head -n 40
     else
-        cmp -l "$1" "$2" 2>&1 | head -n 10
-        echo "  ($(cmp -l "$1" "$2" 2>/dev/null | wc -l) bytes differ)"
+        { cmp -l "$1" "$2" 2>&1 || true; } | head -n 10
+        echo "  ($({ cmp -l "$1" "$2" 2>/dev/null || true; } | wc -l) bytes differ)"
     fi
 }
 
@@ -51,7 +52,7 @@ for deb in $(names "$first"); do
         done
         if ! cmp -s "$work/$deb/a/$member.listing" "$work/$deb/b/$member.listing"; then
             echo "  listings differ (names, modes, owners, sizes, times):"
-            diff "$work/$deb/a/$member.listing" "$work/$deb/b/$member.listing" | head -n 40
+            { diff "$work/$deb/a/$member.listing" "$work/$deb/b/$member.listing" || true; } | head -n 40
         fi
         (cd "$work/$deb/a/$member.d" && find . -type f | sort) | while read -r path; do
             other=$work/$deb/b/$member.d/$path
