@@ -1,15 +1,18 @@
 #pragma once
 
-// What the game says while it runs. The captions that never change stand in the form.
+// What the game says while it runs, as Qt strings. The captions that never change stand in the
+// form.
+
+#include "gametexts.h"
 
 #include <QString>
 
 namespace texts {
 
-inline const QString kEmptyWord = QStringLiteral("Bitte geben sie ein Suchwort ein!");
-inline const QString kWon = QStringLiteral("Gewonnen! Glückwunsch.");
-inline const QString kLost = QStringLiteral("Verloren! Das richtige wort war: ");
-inline const QString kTries = QStringLiteral("Versuche: ");
-inline const QString kTriesAfterReset = QStringLiteral("Versuche:11");
+inline const QString kEmptyWord = QString::fromUtf16(gametexts::kEmptyWord);
+inline const QString kWon = QString::fromUtf16(gametexts::kWon);
+inline const QString kLost = QString::fromUtf16(gametexts::kLost);
+inline const QString kTries = QString::fromUtf16(gametexts::kTries);
+inline const QString kTriesAfterReset = QString::fromUtf16(gametexts::kTriesAfterReset);
 
 } // namespace texts
