@@ -7,6 +7,7 @@
 #include "round.h"
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -114,7 +115,9 @@ int TFHangman::scaled(int designPixels) const
 
 HWND TFHangman::createControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, RECT place)
 {
-    const HWND control = CreateWindowExW(0, kind, text, WS_CHILD | style, scaled(place.left), scaled(place.top),
+    // Edit boxes have the sunken frame of the Windows of the game's time.
+    const DWORD extended = std::wstring_view(kind) == L"EDIT" ? WS_EX_CLIENTEDGE : 0;
+    const HWND control = CreateWindowExW(extended, kind, text, WS_CHILD | style, scaled(place.left), scaled(place.top),
                                          scaled(place.right - place.left), scaled(place.bottom - place.top), window_,
                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                          reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)),
@@ -136,11 +139,11 @@ void TFHangman::createControls()
     Lbversuche = createControl(L"STATIC", L"Versuche: 11", label | WS_VISIBLE, controls::Lbversuche, kLbversuche);
     Lbsuchwort = createControl(L"STATIC", L"Suchwort", label | WS_VISIBLE, controls::Lbsuchwort, kLbsuchwort);
     LbWort = createControl(L"STATIC", L"", label, controls::LbWort, kLbWort);
-    constexpr DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    constexpr DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
     Edeingabe = createControl(L"EDIT", L"", edit, controls::Edeingabe, kEdeingabe);
     MaskEdSuchwort = createControl(L"EDIT", L"", edit | ES_PASSWORD | WS_VISIBLE, controls::MaskEdSuchwort,
                                    kMaskEdSuchwort);
-    BTOk = createControl(L"BUTTON", L"OK", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, controls::BTOk, kBTOk);
+    BTOk = createControl(L"BUTTON", L"OK", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP | WS_VISIBLE, controls::BTOk, kBTOk);
 
     SendMessageW(Edeingabe, EM_LIMITTEXT, 1, 0);
     SendMessageW(MaskEdSuchwort, EM_LIMITTEXT, 0, 0); // no limit (an edit box's own is 30000)
@@ -268,13 +271,14 @@ void TFHangman::moveFocus(bool backwards)
         SendMessageW(next, EM_SETSEL, 0, -1);
 }
 
-// A window remembers which control had the focus when it was deactivated, a message box
-// deactivating it too, and gives the focus back on activation. When none had it, the first
-// visible control in tab order gets it; one that has been hidden since gets nothing.
-void TFHangman::rememberFocus()
+// A window remembers which control had the focus last, and gives the focus back to it when
+// it is activated again (after a message box, too). It cannot ask at its deactivation: a
+// message box disables its owner first, and that takes the focus from every control. When no
+// control had it, the first visible control in tab order gets it; one that has been hidden
+// since gets nothing.
+void TFHangman::rememberFocus(HWND control)
 {
-    const HWND focus = GetFocus();
-    rememberedFocus_ = IsChild(window_, focus) ? focus : nullptr;
+    rememberedFocus_ = control;
 }
 
 void TFHangman::restoreFocus()
@@ -294,6 +298,10 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         createControls();
         return 0;
     case WM_COMMAND:
+        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == BN_SETFOCUS) {
+            rememberFocus(reinterpret_cast<HWND>(lParam));
+            return 0;
+        }
         if (LOWORD(wParam) == controls::BTOk && HIWORD(wParam) == BN_CLICKED) {
             BTOkClick();
             return 0;
@@ -310,10 +318,12 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         else
             moveFocus(wParam != 0);
         return 0;
+    case WM_SETFOCUS:
+        // The window itself has the focus, so no control has it: a hidden control gave it up.
+        rememberFocus(nullptr);
+        return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE)
-            rememberFocus();
-        else
+        if (LOWORD(wParam) != WA_INACTIVE)
             restoreFocus();
         return 0;
     case WM_DESTROY:

@@ -46,7 +46,7 @@ private:
     void showText(HWND label, const std::wstring& text);
     void showMessage(const std::wstring& text);
     void moveFocus(bool backwards);
-    void rememberFocus();
+    void rememberFocus(HWND control);
     void restoreFocus();
 
     HWND window_ = nullptr;
