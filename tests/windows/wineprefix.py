@@ -37,6 +37,8 @@ def wineserver(prefix, *args):
 
 
 def make(path_file):
+    if os.path.exists(path_file):  # left by a run that ended before its clean-up
+        remove_prefix(open(path_file).read().strip())
     prefix = tempfile.mkdtemp(prefix="hangman-wine-")
     try:
         env = dict(environment(prefix))
