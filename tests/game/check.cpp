@@ -24,7 +24,7 @@ std::string escaped(char byte)
     const auto value = static_cast<unsigned char>(byte);
     if (value >= 0x20 && value < 0x7F && byte != '\\' && byte != '"')
         return std::string(1, byte);
-    return "\\x" + hex(value, 2);
+    return std::string("\\x").append(hex(value, 2));
 }
 
 } // namespace
@@ -56,8 +56,8 @@ void fail(std::string_view what, const std::string& detail, std::source_location
     if (!detail.empty())
         message += ": " + detail;
     for (const std::string& row : rows())
-        message += " [" + row + "]";
-    message += " (" + std::string(where.file_name()) + ":" + std::to_string(where.line()) + ")";
+        message.append(" [").append(row).append("]");
+    message.append(" (").append(where.file_name()).append(":").append(std::to_string(where.line())).append(")");
     throw Failure{message};
 }
 
@@ -77,12 +77,12 @@ std::string show(const std::u16string& text)
     std::string out = "u\"";
     for (const char16_t unit : text)
         out += unit >= 0x20 && unit < 0x7F && unit != u'\\' && unit != u'"' ? std::string(1, static_cast<char>(unit))
-                                                                             : "\\u" + hex(unit, 4);
+                                                                             : std::string("\\u").append(hex(unit, 4));
     return out + "\"";
 }
 
-std::string show(char byte) { return "'" + escaped(byte) + "'"; }
-std::string show(char32_t character) { return "U+" + hex(static_cast<unsigned>(character), 4); }
+std::string show(char byte) { return std::string("'").append(escaped(byte)).append("'"); }
+std::string show(char32_t character) { return std::string("U+").append(hex(static_cast<unsigned>(character), 4)); }
 std::string show(bool value) { return value ? "true" : "false"; }
 std::string show(int value) { return std::to_string(value); }
 std::string show(long value) { return std::to_string(value); }
@@ -95,7 +95,7 @@ std::string show(const std::vector<std::string>& lines)
 {
     std::string out = "{";
     for (std::size_t i = 0; i < lines.size(); ++i)
-        out += (i ? ", " : "") + show(lines[i]);
+        out.append(i ? ", " : "").append(show(lines[i]));
     return out + "}";
 }
 

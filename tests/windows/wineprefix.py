@@ -85,11 +85,7 @@ def main():
             os.remove(path_file)
     elif command == "run":
         prefix = read_prefix(path_file)
-        try:
-            status = subprocess.run(["wine", *rest], env=environment(prefix), stdin=subprocess.DEVNULL).returncode
-        finally:
-            wineserver(prefix, "-w")
-        sys.exit(status)
+        sys.exit(subprocess.run(["wine", *rest], env=environment(prefix), stdin=subprocess.DEVNULL).returncode)
     else:
         sys.exit(f"unknown command {command!r}")
 
