@@ -100,10 +100,11 @@ class WineSession(Session):
     """The session of the Qt play-tests with hangman.exe under Wine in place of the Qt game and
     probe.exe in place of the accessibility bus."""
 
-    def __init__(self, game, probe, prefix, screenshot_dir=None):
+    def __init__(self, game, probe, prefix, screenshot_dir=None, dpi=None):
         super().__init__(game, screenshot_dir)
         self.probe_path = os.path.abspath(probe)
         self.prefix = prefix
+        self.dpi = dpi
         self.probe = None
 
     def _start(self):
@@ -112,7 +113,15 @@ class WineSession(Session):
         self._spawn("openbox", ["openbox", "--sm-disable"])
         wait_for("the window manager", lambda: "window id" in self.xprop_root("_NET_SUPPORTING_WM_CHECK"))
         self.env = dict(self.env, WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        if self.dpi:
+            # Wine takes the system's pixels per inch from here, read when a program starts.
+            self._set_pixel_density(["add", *self.PIXEL_DENSITY, "/t", "REG_DWORD", "/d", str(self.dpi)])
         self._start_game()
+
+    PIXEL_DENSITY = [r"HKCU\Control Panel\Desktop", "/v", "LogPixels"]
+
+    def _set_pixel_density(self, change):
+        run("wine", "reg", *change[:1], *change[1:], "/f", env=self.env, timeout=120)
 
     def _start_game(self):
         self.game = self._spawn("game", ["wine", self.game_path])
@@ -188,6 +197,8 @@ class WineSession(Session):
             self.probe.stdin.close()
         if self.env and "WINEPREFIX" in self.env:
             run("wineserver", "-k", env=self.env, check_status=False, timeout=60)
+            if self.dpi:
+                self._set_pixel_density(["delete", *self.PIXEL_DENSITY])
             run("wineserver", "-w", env=self.env, check_status=False, timeout=60)
         super()._end()
 
@@ -424,6 +435,36 @@ def test_empty_word(s):
     s.wait_view("Tab to go round to the secret-word box", lambda v: v.focus == "MaskEdSuchwort")
 
 
+def test_high_pixel_density(s):
+    """At 192 pixels per inch the window and its controls are twice the size, the font too,
+    and the figure keeps its coordinates: more of the ground and the post come into view."""
+    view = s.view()
+    # Twice 571 does not fit on the play-tests' screen at 261: Wine moves such a window left.
+    _, y, width, height = WINDOW_OUTER
+    left, top, outer_width, outer_height = view.data["outer"]
+    check((top, outer_width, outer_height) == (y, 2 * width, 2 * height), f"outer frame {view.data['outer']}")
+    check(0 <= left and left + outer_width <= 1280, f"the window is not on the screen: {view.data['outer']}")
+    for name, box in FORM.items():
+        doubled = tuple(2 * value for value in box)
+        check(tuple(view.controls[name]["box"]) == doubled, f"{name} at {view.controls[name]['box']}, expected {doubled}")
+    check(view.focus == "MaskEdSuchwort", f"focus at start: {view.focus}")
+    view = start_round(s, "anna")
+    # The label is as high as a line of the font: 13 at 96 pixels per inch. MS Sans Serif is a
+    # bitmap font, so at 22 pixels Wine takes its nearest size, 20 high.
+    check(view.controls["LbWort"]["box"][3] >= 20, f"the pattern label is {view.controls['LbWort']['box'][3]} high")
+    focus_guess_box(s)
+    guess(s, "x", " _ _ _ _", TRIES + "10")
+    shot = s.screenshot()
+    check(s.figure_colours(shot) == {BLACK, WHITE}, "the first miss shows no ground on the larger picture")
+    ground = [x for x in range(530) if s.figure_pixel(shot, x, 300) == BLACK]
+    check(ground == list(range(30, 160)), f"the ground covers {ground[:1]}..{ground[-1:]}")
+    guess(s, "y", " _ _ _ _", TRIES + "9")
+    shot = s.screenshot()
+    post = [y for y in range(498) if s.figure_pixel(shot, 60, y) == BLACK]
+    check(post == list(range(51, 301)), f"the post covers {post[:1]}..{post[-1:]}")
+    s.save_screenshot("windows-192-dpi")
+
+
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
 
 
@@ -441,7 +482,8 @@ def main():
     with open(args.prefix_file) as source:
         prefix = source.read().strip()
     for name in args.tests:
-        with WineSession(args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS")) as session:
+        dpi = 192 if name == "high_pixel_density" else None
+        with WineSession(args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS"), dpi) as session:
             TESTS[name](session)
         print(f"PASS {name}")
     return 0
