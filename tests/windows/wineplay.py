@@ -431,6 +431,11 @@ def test_empty_word(s):
     view = s.close_message()
     check(view.focus == "BTOk", f"focus after the click and the message: {view.focus}")
     check(view.phase == "word entry" and view.pattern is None, f"after the second message: {view.summary()}")
+    # Enter on the focused button is its click.
+    s.key("Return")
+    s.expect_message(EMPTY_WORD)
+    view = s.close_message()
+    check(view.focus == "BTOk", f"focus after Enter on the button and the message: {view.focus}")
     s.key("Tab")
     s.wait_view("Tab to go round to the secret-word box", lambda v: v.focus == "MaskEdSuchwort")
 
