@@ -2,9 +2,6 @@
 
 #include "codepagetext.h"
 #include "controls.h"
-#include "gallows.h"
-#include "gametexts.h"
-#include "round.h"
 
 #include <optional>
 #include <string_view>
@@ -35,6 +32,7 @@ constexpr wchar_t kPasswordCharacter = L'x';
 
 // Windows gives Return and the keypad's Enter the one key code 13.
 constexpr WORD kEnter = VK_RETURN;
+static_assert(kEnter == hangman::GameSteps::kEnter);
 
 std::wstring windowText(HWND window)
 {
@@ -44,12 +42,9 @@ std::wstring windowText(HWND window)
     return text;
 }
 
-std::wstring wide(const char16_t* text)
+std::u16string utf16(const std::wstring& text)
 {
-    std::wstring result;
-    for (; *text; ++text)
-        result.push_back(static_cast<wchar_t>(*text));
-    return result;
+    return {text.begin(), text.end()};
 }
 
 TFHangman* owner(HWND window)
@@ -76,6 +71,11 @@ bool clipboardTypeable(HWND box)
 }
 
 } // namespace
+
+TFHangman::TFHangman()
+    : steps_(*this)
+{
+}
 
 bool TFHangman::registerClass(HINSTANCE instance)
 {
@@ -160,81 +160,89 @@ void TFHangman::createControls()
 
 void TFHangman::BTOkClick()
 {
-    const auto entered = toCodePage(windowText(MaskEdSuchwort));
-    auto round = hangman::startRound(entered.value_or(std::string()), {});
-    if (!round) {
-        showMessage(wide(gametexts::kEmptyWord));
-        return;
-    }
-    ShowWindow(MaskEdSuchwort, SW_HIDE);
-    ShowWindow(BTOk, SW_HIDE);
-    ShowWindow(LBEingabe, SW_SHOW);
-    ShowWindow(Edeingabe, SW_SHOW);
-    ShowWindow(LbWort, SW_SHOW);
-
-    suchwort = std::move(round->suchwort);
-    treffer = round->treffer;
-    versuche = round->versuche;
-    showText(LbWort, fromCodePage(round->pattern));
+    steps_.BTOkClick();
 }
 
 void TFHangman::MaskEdSuchwortKeyDown(WORD key)
 {
-    // The click as the button reports it, without the press that would take the focus to it.
-    if (key == kEnter)
-        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(controls::BTOk, BN_CLICKED), reinterpret_cast<LPARAM>(BTOk));
+    steps_.MaskEdSuchwortKeyDown(key);
 }
 
 void TFHangman::EdeingabeKeyDown(WORD key)
 {
-    SetWindowTextW(Edeingabe, key == kEnter ? L" " : L"");
+    steps_.EdeingabeKeyDown(key);
 }
 
-void TFHangman::EdeingabeKeyUp(WORD)
+void TFHangman::EdeingabeKeyUp()
 {
-    const std::wstring boxText = windowText(Edeingabe);
-    if (boxText.empty())
-        return;
-    const auto guess = toCodePage(boxText.substr(0, 1));
-    if (!guess)
-        return;
-
-    // The label holds nothing but what the game wrote there, all of it in the code page.
-    auto evaluated = hangman::evaluateGuess(guess->front(), suchwort, toCodePage(windowText(LbWort)).value(), treffer);
-    treffer = evaluated.treffer;
-    showText(LbWort, fromCodePage(evaluated.pattern));
-
-    if (hangman::isWon(treffer, suchwort)) {
-        showMessage(wide(gametexts::kWon));
-        neustart();
-    }
-    if (!evaluated.hit) {
-        versuche = hangman::missStep(versuche);
-        showText(Lbversuche, wide(gametexts::kTries) + std::to_wstring(versuche));
-        hangman::drawStroke(ImHangman.canvas(), versuche);
-        if (hangman::isLost(versuche)) {
-            showMessage(wide(gametexts::kLost) + fromCodePage(suchwort));
-            neustart();
-        }
-    }
-    SetWindowTextW(Edeingabe, L"");
+    steps_.EdeingabeKeyUp(utf16(windowText(Edeingabe)));
 }
 
 void TFHangman::neustart()
 {
-    ShowWindow(BTOk, SW_SHOW);
-    ShowWindow(MaskEdSuchwort, SW_SHOW);
-    ShowWindow(LBEingabe, SW_HIDE);
-    ShowWindow(Edeingabe, SW_HIDE);
-    ShowWindow(LbWort, SW_SHOW);
+    steps_.neustart();
+}
 
-    const hangman::RoundReset reset = hangman::resetRound();
-    showText(LbWort, fromCodePage(reset.pattern));
-    SetWindowTextW(MaskEdSuchwort, L"");
-    versuche = reset.versuche;
-    const SIZE surface = ImHangman.pixelSize();
-    hangman::clearFigure(ImHangman.canvas(), surface.cx, surface.cy);
-    showText(Lbversuche, wide(gametexts::kTriesAfterReset));
+HWND TFHangman::control(hangman::Control control) const
+{
+    switch (control) {
+    case hangman::Control::LBEingabe:
+        return LBEingabe;
+    case hangman::Control::Edeingabe:
+        return Edeingabe;
+    case hangman::Control::LbWort:
+        return LbWort;
+    case hangman::Control::Lbversuche:
+        return Lbversuche;
+    case hangman::Control::MaskEdSuchwort:
+        return MaskEdSuchwort;
+    case hangman::Control::BTOk:
+        return BTOk;
+    }
+    return nullptr;
+}
+
+std::u16string TFHangman::text(hangman::Control which) const
+{
+    return utf16(windowText(control(which)));
+}
+
+void TFHangman::setText(hangman::Control which, std::u16string_view text)
+{
+    const HWND target = control(which);
+    const std::wstring wideText(text.begin(), text.end());
+    if (which == hangman::Control::LbWort || which == hangman::Control::Lbversuche)
+        showText(target, wideText);
+    else
+        SetWindowTextW(target, wideText.c_str());
+}
+
+void TFHangman::setVisible(hangman::Control which, bool visible)
+{
+    ShowWindow(control(which), visible ? SW_SHOW : SW_HIDE);
+}
+
+void TFHangman::clickOk()
+{
+    // The click as the button reports it, without the press that would take the focus to it.
+    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(controls::BTOk, BN_CLICKED), reinterpret_cast<LPARAM>(BTOk));
+}
+
+void TFHangman::showMessage(std::u16string_view text)
+{
+    const std::wstring wideText(text.begin(), text.end());
+    MessageBoxW(window_, wideText.c_str(), controls::kWindowTitle, MB_OK);
+}
+
+hangman::Canvas& TFHangman::figure()
+{
+    return ImHangman.canvas();
+}
+
+hangman::Size TFHangman::figureSize() const
+{
+    const SIZE size = ImHangman.pixelSize();
+    return {size.cx, size.cy};
 }
 
 // Labels take the size of their text, so the pattern label widens as the word grows.
@@ -250,11 +258,6 @@ void TFHangman::showText(HWND label, const std::wstring& text)
     SelectObject(dc, previous);
     ReleaseDC(label, dc);
     SetWindowPos(label, nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TFHangman::showMessage(const std::wstring& text)
-{
-    MessageBoxW(window_, text.c_str(), controls::kWindowTitle, MB_OK);
 }
 
 // Tab and Shift+Tab, which the dialog manager hands to the window. When no control has the
@@ -357,7 +360,7 @@ LRESULT TFHangman::handleBox(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         break;
     case WM_KEYUP:
         if (box == Edeingabe)
-            EdeingabeKeyUp(key);
+            EdeingabeKeyUp();
         break;
     case WM_CHAR:
         // Enter inserts nothing; a character the code page cannot hold is not taken.

@@ -5,17 +5,20 @@
 // every miss.
 
 #include "figureimage.h"
+#include "gamecontrols.h"
+#include "gamesteps.h"
 
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
 
-class TFHangman {
+// The handlers hand their events to the game's steps (steps/), which are the same for the Qt
+// window; this class gives the steps its controls.
+class TFHangman final : private hangman::GameControls {
 public:
     static bool registerClass(HINSTANCE instance);
 
-    TFHangman() = default;
+    TFHangman();
     TFHangman(const TFHangman&) = delete;
     TFHangman& operator=(const TFHangman&) = delete;
 
@@ -30,7 +33,7 @@ public:
     // takes the key's character.
     void EdeingabeKeyDown(WORD key);
     // Key release in the guess box: the character the box holds is the guess.
-    void EdeingabeKeyUp(WORD key);
+    void EdeingabeKeyUp();
     // Back to word entry after a round is won or lost.
     void neustart();
 
@@ -43,8 +46,16 @@ private:
     void createControls();
     HWND createControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, RECT box);
     int scaled(int designPixels) const;
+    HWND control(hangman::Control control) const;
     void showText(HWND label, const std::wstring& text);
-    void showMessage(const std::wstring& text);
+
+    std::u16string text(hangman::Control control) const override;
+    void setText(hangman::Control control, std::u16string_view text) override;
+    void setVisible(hangman::Control control, bool visible) override;
+    void clickOk() override;
+    void showMessage(std::u16string_view text) override;
+    hangman::Canvas& figure() override;
+    hangman::Size figureSize() const override;
     void moveFocus(bool backwards);
     void rememberFocus(HWND control);
     void restoreFocus();
@@ -64,7 +75,5 @@ private:
     HWND MaskEdSuchwort = nullptr;
     HWND BTOk = nullptr;
 
-    std::string suchwort;
-    std::int32_t treffer = 0;
-    std::int32_t versuche = 0;
+    hangman::GameSteps steps_;
 };
