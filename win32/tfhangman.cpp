@@ -3,7 +3,6 @@
 #include "codepagetext.h"
 #include "controls.h"
 
-#include <optional>
 #include <string_view>
 
 namespace {

@@ -128,11 +128,9 @@ std::u16string TFHangman::text(hangman::Control which) const
 void TFHangman::setText(hangman::Control which, std::u16string_view text)
 {
     QWidget& widget = control(which);
+    // Setting a box's text also forgets its undo history, as a Windows edit box does.
     if (auto* box = qobject_cast<QLineEdit*>(&widget)) {
-        if (text.empty())
-            box->clear();
-        else
-            box->setText(qtText(text));
+        box->setText(qtText(text));
         return;
     }
     showText(static_cast<QLabel&>(widget), qtText(text));
