@@ -154,7 +154,8 @@ void TFHangman::createControls()
             SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TFHangman::boxProcedure)));
         editProcedure_ = previous; // the same for both: the system's edit box
     }
-    SetFocus(MaskEdSuchwort);
+    // No focus is set here: the window's first activation gives it to the first visible
+    // control in tab order, the secret-word box.
 }
 
 void TFHangman::BTOkClick()
