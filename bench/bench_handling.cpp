@@ -54,8 +54,7 @@ public:
     Game()
     {
         window_.show();
-        if (!QTest::qWaitForWindowActive(&window_))
-            qFatal("the game window did not become active");
+        activate();
         settleTimer_ = window_.findChild<QTimer*>(QStringLiteral("releaseSettleTimer"));
         if (!settleTimer_)
             qFatal("no release settle timer");
@@ -64,6 +63,14 @@ public:
         tries_ = child<QLabel>("Lbversuche");
         patternPaints_ = new PaintCounter(*pattern_);
         triesPaints_ = new PaintCounter(*tries_);
+    }
+
+    // Showing another window takes the activation from the game's.
+    void activate()
+    {
+        window_.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window_))
+            qFatal("the game window did not become active");
     }
 
     void press(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -129,6 +136,7 @@ public:
     const PaintCounter& triesPaints() const { return *triesPaints_; }
     const QLabel& pattern() const { return *pattern_; }
     const QLabel& tries() const { return *tries_; }
+    const QWidget& window() const { return window_; }
 
 private:
     template <typename Control>
@@ -210,6 +218,79 @@ void guessMiss(benchmark::State& state)
     guess(state, QStringLiteral("x"), false);
 }
 
+// The least that showing a pattern can cost, the floor of the budgets for long words: a bare
+// QLabel with the game's font, the size of the game's pattern label, in a plain window of the
+// game's size, taking the text and painting it once. The text is the one the game itself showed
+// for the same word: the fresh pattern after a round start, or the pattern after the hit.
+class BareLabel {
+public:
+    BareLabel()
+    {
+        window_.setFont(game->window().font());
+        window_.resize(game->window().size());
+        label_.setTextFormat(Qt::PlainText);
+        label_.move(game->pattern().pos());
+        window_.show();
+        if (!QTest::qWaitForWindowExposed(&window_))
+            qFatal("the bare label's window was not shown");
+    }
+
+    // Empty again and painted so, ready for the next measurement.
+    void clear(const QSize& size)
+    {
+        label_.resize(size);
+        if (label_.text().isEmpty())
+            return;
+        const int before = paints_->paints();
+        label_.setText(QString());
+        game->waitForPaint(*paints_, before);
+    }
+
+    QLabel& label() { return label_; }
+    const PaintCounter& paints() const { return *paints_; }
+
+private:
+    QWidget window_;
+    QLabel label_{&window_};
+    PaintCounter* paints_ = new PaintCounter(label_);
+};
+
+void bareLabel(benchmark::State& state, bool hit)
+{
+    game->startRound(wordOf(state.range(0)));
+    if (hit) {
+        game->key(Qt::Key_E, QStringLiteral("e"));
+        game->settle();
+    }
+    const QString text = game->pattern().text();
+    const QSize size = game->pattern().size();
+    {
+        BareLabel bare;
+        for (auto _ : state) {
+            state.PauseTiming();
+            bare.clear(size);
+            const int paints = bare.paints().paints();
+            state.ResumeTiming();
+
+            bare.label().setText(text);
+            game->waitForPaint(bare.paints(), paints);
+        }
+        if (bare.label().text() != text)
+            state.SkipWithError("the bare label did not take the text");
+    }
+    game->activate();
+}
+
+void bareLabelFreshPattern(benchmark::State& state)
+{
+    bareLabel(state, false);
+}
+
+void bareLabelHitPattern(benchmark::State& state)
+{
+    bareLabel(state, true);
+}
+
 void lengths(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(10)->Arg(1'000)->Arg(100'000);
@@ -221,6 +302,8 @@ void lengths(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(roundStart)->Apply(lengths);
 BENCHMARK(guessHit)->Apply(lengths);
 BENCHMARK(guessMiss)->Apply(lengths);
+BENCHMARK(bareLabelFreshPattern)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(bareLabelHitPattern)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char* argv[])
 {

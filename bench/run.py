@@ -9,6 +9,18 @@ has first drawn into it (a DAMAGE extension report on that window). The resident
 from /proc/PID/status at each of those two moments. Both programs are watched through the same
 X events, so neither is favoured by a polling interval, and nothing in either program is
 changed for the measurement.
+
+Handling: bench_handling's medians. Everything from the key to the painted label happens in the
+process's one thread on the offscreen platform, so its CPU time is the work itself; the wall time
+beside it also holds whatever else the machine was doing, and the budgets are on the CPU time.
+The budgets of the long words are ratios to floors measured
+in the same run: a round start and a guess on 100,000 characters against a bare QLabel taking
+and painting the same pattern text once, and the growth from 1,000 to 100,000 characters against
+a hundredfold (linear) growth with some room. Only the 10-character budget is absolute: far
+below what a person notices, whatever the machine.
+
+Progress goes to standard error; the table, and a last line naming every budget that was not
+met, to standard output. The exit status is 0 only when every budget was met.
 """
 
 import argparse
@@ -19,6 +31,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 import Xlib.error
@@ -27,8 +40,14 @@ from Xlib.ext import damage
 
 PATIENCE_SECONDS = 20.0
 BUDGET_STARTUP_RATIO = 1.10
-BUDGET_LARGE_MS = 100.0  # round start and one guess on 100,000 characters
+BUDGET_LARGE_RATIO = 1.25  # round start and one guess on 100,000 characters, x the bare label
+BUDGET_GROWTH = 120.0  # from 1,000 to 100,000 characters; linear would be 100
 BUDGET_SMALL_MS = 1.0  # ... on 10 characters
+DAMAGE_CREATE = 1  # the minor opcode of DamageCreate
+
+
+def progress(text):
+    print(text, file=sys.stderr, flush=True)
 
 
 def start_xvfb():
@@ -69,14 +88,21 @@ class Watcher:
         if not self.display.has_extension("DAMAGE"):
             sys.exit("the X server has no DAMAGE extension")
         self.display.damage_query_version()
+        self.damage_opcode = self.display.query_extension(damage.extname).major_opcode
         self.root = self.display.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.display.sync()
 
-    @staticmethod
-    def _error(error, request):
-        if not isinstance(error, (Xlib.error.BadDrawable, Xlib.error.BadWindow)):
-            print(f"X error: {error}", file=sys.stderr)
+    def _error(self, error, request):
+        if isinstance(error, (Xlib.error.BadDrawable, Xlib.error.BadWindow)):
+            return  # the window went with its program before its report was set up
+        if (isinstance(error, Xlib.error.BadMatch) and error.major_opcode == self.damage_opcode
+                and error.minor_opcode == DAMAGE_CREATE):
+            # Every new window is watched, but an input-only window cannot be drawn into and
+            # the server refuses to watch it (Qt makes one to wake its event thread when it
+            # closes its X connection). It is never the window that is measured.
+            return
+        print(f"unexpected X error while watching the windows: {error}", file=sys.stderr)
 
     def measure(self, command, environment):
         """Seconds and KiB at the first map and the first drawing of a top-level window."""
@@ -128,6 +154,11 @@ def measure_startup(game, floor, runs):
                 figures = watcher.measure(command, environment)
                 if run > 0:
                     results[label].append(figures)
+            if run == 0:
+                progress("start-up: warm-up pair done")
+            else:
+                progress(f"start-up: run {run} of {runs}: game drawn after {results['game'][-1][1] * 1e3:.0f} ms, "
+                         f"floor after {results['floor'][-1][1] * 1e3:.0f} ms")
         watcher.display.close()
         return results
     finally:
@@ -136,12 +167,29 @@ def measure_startup(game, floor, runs):
 
 
 def run_handling(program, repetitions):
-    output = subprocess.run(
-        [program, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
-         "--benchmark_report_aggregates_only=true"],
-        env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), check=True, capture_output=True, text=True).stdout
+    with tempfile.TemporaryDirectory(prefix="hangman-bench.") as folder:
+        report = os.path.join(folder, "handling.json")
+        # The console report comes one line per figure as it is measured; only the medians are
+        # shown, as progress. The figures themselves are read from the JSON report.
+        runner = subprocess.Popen(
+            [program, f"--benchmark_out={report}", "--benchmark_out_format=json",
+             f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true",
+             "--benchmark_color=false"],
+            env=dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=folder),
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        other = []
+        for line in runner.stdout:
+            fields = line.split()
+            if fields and fields[0].endswith("_median"):
+                progress(f"handling: {fields[0].removesuffix('/real_time_median')}: wall {' '.join(fields[1:3])}, cpu {' '.join(fields[3:5])}")
+            elif fields and not line.startswith(("-", "Benchmark", "Run on", "Load Average", "CPU Caches", "  L")):
+                other.append(line.rstrip())
+        if runner.wait() != 0:
+            sys.exit(f"{program} failed with status {runner.returncode}:\n" + "\n".join(other))
+        with open(report) as file:
+            entries = json.load(file)["benchmarks"]
     medians = {}
-    for entry in json.loads(output)["benchmarks"]:
+    for entry in entries:
         if entry.get("aggregate_name") != "median":
             continue
         if entry.get("error_occurred"):
@@ -169,16 +217,22 @@ def main():
     floor = os.path.join(arguments.build, "bench", "startup_floor")
     handling = os.path.join(arguments.build, "bench", "bench_handling")
 
+    progress(f"start-up: the game and the floor program in turns on a private Xvfb, {arguments.runs} runs after a warm-up")
     startup = measure_startup(game, floor, arguments.runs)
+    progress(f"handling: medians of {arguments.repetitions} repetitions each, on the offscreen platform")
     medians = run_handling(handling, arguments.repetitions)
 
     rows = []
-    failed = False
+    missed = []
 
-    def row(what, value, reference, ratio, budget, met):
-        nonlocal failed
-        failed |= not met
+    def row(what, value, reference="", ratio="", budget=None, met=None):
+        """A row of the table; `budget` None for a figure that is shown but has no budget."""
+        if budget is None:
+            rows.append((what, value, reference, ratio, "none", "-"))
+            return
         rows.append((what, value, reference, ratio, budget, "yes" if met else "NO"))
+        if not met:
+            missed.append(f"{what} ({ratio or value}, budget {budget})")
 
     labels = ("start-up until mapped", "start-up until drawn", "resident memory when mapped", "resident memory when drawn")
     for index, what in enumerate(labels):
@@ -191,24 +245,40 @@ def main():
             shown = (f"{game_value / 1024:.1f} MiB", f"{floor_value / 1024:.1f} MiB")
         row(what, *shown, f"{ratio:.3f}", f"<= {BUDGET_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_STARTUP_RATIO)
 
-    names = (("roundStart", "round start (Enter to painted pattern)"),
-             ("guessHit", "guess, hit (press to painted pattern)"),
-             ("guessMiss", "guess, miss (press to painted tries)"))
-    for name, what in names:
+    # Each long row against the bare label showing the pattern the game shows at its end: the
+    # fresh pattern after a round start and a miss (which leaves the pattern as it was), the
+    # pattern with the hit revealed after a hit.
+    names = (("roundStart", "round start (Enter to painted pattern)", "bareLabelFreshPattern"),
+             ("guessHit", "guess, hit (press to painted pattern)", "bareLabelHitPattern"),
+             ("guessMiss", "guess, miss (press to painted tries)", "bareLabelFreshPattern"))
+    for name, what, floor_name in names:
         for length in (10, 1_000, 100_000):
-            value, processor = medians[(name, length)]
-            budget = BUDGET_SMALL_MS if length == 10 else BUDGET_LARGE_MS if length == 100_000 else None
-            growth = f"{value / medians[(name, 1_000)][0]:.0f} x 1,000 chars" if length == 100_000 else ""
-            row(f"{what}, {length:,} chars", f"{duration(value)} (cpu {duration(processor)})",
-                "", growth, f"< {budget:g} ms" if budget else "", budget is None or value < budget)
+            wall, value = medians[(name, length)]
+            shown = f"{duration(value)} (wall {duration(wall)})"
+            if length == 10:
+                row(f"{what}, {length:,} chars", shown, budget=f"< {BUDGET_SMALL_MS:g} ms", met=value < BUDGET_SMALL_MS)
+            elif length == 1_000:
+                row(f"{what}, {length:,} chars", shown)
+            else:
+                floor_wall, floor_value = medians[(floor_name, length)]
+                ratio = value / floor_value
+                row(f"{what}, {length:,} chars", shown, f"{duration(floor_value)} (wall {duration(floor_wall)}), bare label",
+                    f"{ratio:.2f}", f"<= {BUDGET_LARGE_RATIO:.2f} x floor", ratio <= BUDGET_LARGE_RATIO)
+        growth = medians[(name, 100_000)][1] / medians[(name, 1_000)][1]
+        row(f"{what}, growth 1,000 to 100,000 chars", "", "", f"{growth:.0f} x", f"<= {BUDGET_GROWTH:.0f} x",
+            growth <= BUDGET_GROWTH)
 
     header = ("measurement", "game", "floor", "ratio", "budget", "met")
     widths = [max(len(str(line[column])) for line in rows + [header]) for column in range(len(header))]
     print(f"Start-up: medians of {arguments.runs} alternating runs each after a warm-up; "
-          f"handling: medians of {arguments.repetitions} repetitions.")
+          f"handling: medians of {arguments.repetitions} repetitions, CPU time (wall time beside it).")
     for line in [header, tuple("-" * width for width in widths)] + rows:
         print("| " + " | ".join(str(cell).ljust(width) for cell, width in zip(line, widths)) + " |")
-    return 1 if failed else 0
+    if missed:
+        print("Budgets not met: " + "; ".join(missed) + ".")
+        return 1
+    print("Every budget was met.")
+    return 0
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
-# Set-up shared by scripts/play and scripts/test: sourced, not run.
-# Installs what is missing, makes the window's font available, configures and builds.
+# Set-up shared by scripts/play, scripts/test and scripts/bench: sourced, not run. Defines the
+# package lists and the functions that install what is missing, make the window's font
+# available, configure and build, and read the command line; sourcing it does none of that.
 
 set -euo pipefail
 
@@ -16,12 +17,19 @@ playtest_packages=(xvfb openbox xkb-data x11-xkb-utils x11-xserver-utils x11-uti
 # What the screen-reader play-tests need besides: Orca, and speech through speech-dispatcher
 # and espeak-ng to a null sound device.
 screenreader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
+# What the Windows edition needs: the mingw-w64 cross compiler (with its windres), the build
+# machine's own g++ for the icon tool, zip for the release, and Wine with its fonts to run the
+# Windows tests; its play-tests use the play-tests' X server, layout and tools besides.
+windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip wine wine64 fonts-wine)
 # What scripts/play needs to show the game without a display: a virtual X server, a window
 # manager, a VNC server, and xprop and ss to see when they are ready.
 headless_packages=(xvfb openbox x11vnc x11-utils iproute2)
-# What the package and headless tests use besides: CPack's dependency lookup, the validators of
-# the menu entry and the software-centre description, and window lookup on the X server.
-package_test_packages=(dpkg-dev file desktop-file-utils appstream xdotool procps)
+# What the package and headless tests use besides: Debian's package build (debhelper, which the
+# package's Build-Depends name, on the build-essential tools), lintian, man to render the manual
+# pages, the validators of the menu entry and the software-centre description, binutils' readelf
+# for the build id, and window lookup on the X server.
+package_test_packages=(build-essential dpkg-dev debhelper lintian man-db file binutils xz-utils
+    desktop-file-utils appstream xdotool procps)
 
 missing_packages() {
     local package
@@ -48,8 +56,13 @@ ensure_packages() {
         fi
     fi
     echo "Installing ${missing[*]}"
-    "${apt[@]}" update -qq
-    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    local log
+    log=$(mktemp "${TMPDIR:-/tmp}/hangman-apt.XXXXXX.log")
+    if ! { "${apt[@]}" update -qq && "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+        echo "Installing ${missing[*]} with apt-get failed; its log is $log." >&2
+        exit 1
+    fi
+    rm -f "$log"
 }
 
 # Wine's MS Sans Serif, made known to fontconfig: system-wide as root, else for this user.
@@ -76,6 +89,35 @@ ensure_font() {
 # Configures and builds one preset of CMakePresets.json.
 build_preset() {
     local preset=$1
-    cmake --preset "$preset" -S "$project_root" >/dev/null
-    cmake --build --preset "$preset"
+    cmake --preset "$preset" -S "$project_root" >/dev/null && cmake --build --preset "$preset"
+}
+
+# What scripts/play gives the game on a virtual screen besides: a session bus of its own.
+private_session_packages=(dbus-daemon)
+
+# The command line of a script that takes no arguments but --help: prints $usage and stops for
+# --help, stops with the usage and status 2 for anything else.
+accept_only_help() {
+    local argument
+    for argument in "$@"; do
+        case $argument in
+        -h | --help)
+            printf '%s\n' "$usage"
+            exit 0
+            ;;
+        esac
+    done
+    if [ $# -gt 0 ]; then
+        reject_argument "$1"
+    fi
+}
+
+# Stops with the usage, naming the argument that is not understood.
+reject_argument() {
+    case $1 in
+    -*) echo "scripts/$(basename "$0"): unknown option: $1" >&2 ;;
+    *) echo "scripts/$(basename "$0"): unexpected argument: $1" >&2 ;;
+    esac
+    printf '%s\n' "$usage" >&2
+    exit 2
 }

@@ -1,6 +1,6 @@
 #include "screenreaderbridge.h"
 
-#include "texts.h"
+#include "gametexts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -125,7 +125,7 @@ QString ScreenReaderBridge::spokenState(const QString& pattern, const QString& t
     QStringList words = pattern.split(u' ', Qt::SkipEmptyParts);
     for (QString& word : words) {
         if (word == u"_")
-            word = texts::kSpokenBlank;
+            word = QString::fromUtf16(gametexts::kSpokenBlank);
     }
     QString spokenTries = tries;
     spokenTries.replace(u':', u' ');

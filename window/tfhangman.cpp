@@ -1,14 +1,13 @@
 #include "tfhangman.h"
 
 #include "codepagetext.h"
-#include "gallows.h"
 #include "latekeyforwarder.h"
+#include "longtextwidth.h"
 #include "passwordcutguard.h"
-#include "round.h"
 #include "screenreaderbridge.h"
-#include "texts.h"
 #include "windowframe.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScopedValueRollback>
@@ -17,16 +16,23 @@ namespace {
 
 constexpr int kFontPixelHeight = 11;
 
-// The classic desktop gives Return and the keypad's Enter the one key code 13.
-bool isEnter(int key)
+// The classic desktop gives Return and the keypad's Enter the one key code 13, the only one
+// the handlers test; Qt's codes for other keys are not the desktop's and go as none.
+std::uint16_t virtualKey(int key)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+    return key == Qt::Key_Return || key == Qt::Key_Enter ? hangman::GameSteps::kEnter : 0;
+}
+
+QString qtText(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
 // The size QLabel gives itself for its text, from one layout of it. QLabel's own size hint lays
 // the text out three times (for its minimum size as well), and on a long pattern that was most
 // of the cost of a guess. For plain text without word wrap, frame, margin or indent its hint is
-// the text's bounding box in a 2000-pixel box, aligned as the label is but not centred.
+// the text's bounding box in a 2000-pixel box, aligned as the label is but not centred. A very
+// long pattern is not laid out for its size at all: the paint lays it out once already.
 QSize textSize(const QLabel& label)
 {
     Q_ASSERT(label.textFormat() == Qt::PlainText && !label.wordWrap() && label.frameWidth() == 0);
@@ -35,9 +41,12 @@ QSize textSize(const QLabel& label)
     const auto alignment = label.alignment() & ~(Qt::AlignHCenter | Qt::AlignVCenter);
     const int flags = int(alignment) | Qt::TextExpandTabs;
     const QMargins margins = label.contentsMargins();
-    const QRect box = label.fontMetrics().boundingRect(0, 0, kLayoutBox - margins.left() - margins.right(), kLayoutBox, flags, label.text());
+    const QFontMetrics metrics = label.fontMetrics();
+    const auto longWidth = longTextWidth(QFontMetricsF(label.font()), label.text());
+    const QSize box = longWidth ? QSize(*longWidth, metrics.height())
+                                : metrics.boundingRect(0, 0, kLayoutBox - margins.left() - margins.right(), kLayoutBox, flags, label.text()).size();
     const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
-    return (box.size() + extra).expandedTo(label.minimumSize());
+    return (box + extra).expandedTo(label.minimumSize());
 }
 
 // Labels take the size of their text, so the pattern label widens as the word grows.
@@ -54,6 +63,7 @@ void showText(QLabel& label, const QString& text)
 
 TFHangman::TFHangman(QWidget* parent)
     : QWidget(parent)
+    , steps_(*this)
     , releases_([this] { return Edeingabe->text(); }, [this](const QString& boxText) { EdeingabeKeyUp(boxText); }, this)
 {
     setupUi(this);
@@ -77,83 +87,90 @@ TFHangman::TFHangman(QWidget* parent)
 
 void TFHangman::BTOkClick()
 {
-    const auto entered = toCodePage(MaskEdSuchwort->text());
-    auto round = hangman::startRound(entered.value_or(std::string()), {});
-    if (!round) {
-        showMessage(texts::kEmptyWord);
-        return;
-    }
-    MaskEdSuchwort->hide();
-    BTOk->hide();
-    LBEingabe->show();
-    Edeingabe->show();
-    LbWort->show();
-
-    suchwort = std::move(round->suchwort);
-    treffer = round->treffer;
-    versuche = round->versuche;
-    showText(*LbWort, fromCodePage(round->pattern));
-    screenReader_->stateChanged();
+    steps_.BTOkClick();
 }
 
 void TFHangman::MaskEdSuchwortKeyDown(int key)
 {
-    if (isEnter(key))
-        BTOk->click();
+    steps_.MaskEdSuchwortKeyDown(virtualKey(key));
 }
 
 void TFHangman::EdeingabeKeyDown(int key)
 {
-    Edeingabe->setText(isEnter(key) ? QStringLiteral(" ") : QString());
+    steps_.EdeingabeKeyDown(virtualKey(key));
 }
 
 void TFHangman::EdeingabeKeyUp(const QString& boxText)
 {
-    if (boxText.isEmpty())
-        return;
-    const auto guess = toCodePage(boxText.left(1));
-    if (!guess)
-        return;
-
-    // The label holds nothing but what the game wrote there, all of it in the code page.
-    auto evaluated = hangman::evaluateGuess(guess->front(), suchwort, toCodePage(LbWort->text()).value(), treffer);
-    treffer = evaluated.treffer;
-    showText(*LbWort, fromCodePage(evaluated.pattern));
-    if (evaluated.hit)
-        screenReader_->stateChanged();
-
-    if (hangman::isWon(treffer, suchwort)) {
-        showMessage(texts::kWon);
-        neustart();
-    }
-    if (!evaluated.hit) {
-        versuche = hangman::missStep(versuche);
-        showText(*Lbversuche, texts::kTries + QString::number(versuche));
-        hangman::drawStroke(ImHangman->canvas(), versuche);
-        screenReader_->stateChanged();
-        if (hangman::isLost(versuche)) {
-            showMessage(texts::kLost + fromCodePage(suchwort));
-            neustart();
-        }
-    }
-    Edeingabe->clear();
+    steps_.EdeingabeKeyUp(boxText.toStdU16String());
 }
 
 void TFHangman::neustart()
 {
-    BTOk->show();
-    MaskEdSuchwort->show();
-    LBEingabe->hide();
-    Edeingabe->hide();
-    LbWort->show();
+    steps_.neustart();
+}
 
-    const hangman::RoundReset reset = hangman::resetRound();
-    showText(*LbWort, fromCodePage(reset.pattern));
-    MaskEdSuchwort->clear();
-    versuche = reset.versuche;
+QWidget& TFHangman::control(hangman::Control control) const
+{
+    switch (control) {
+    case hangman::Control::LBEingabe:
+        return *LBEingabe;
+    case hangman::Control::Edeingabe:
+        return *Edeingabe;
+    case hangman::Control::LbWort:
+        return *LbWort;
+    case hangman::Control::Lbversuche:
+        return *Lbversuche;
+    case hangman::Control::MaskEdSuchwort:
+        return *MaskEdSuchwort;
+    case hangman::Control::BTOk:
+        return *BTOk;
+    }
+    Q_UNREACHABLE();
+}
+
+std::u16string TFHangman::text(hangman::Control which) const
+{
+    QWidget& widget = control(which);
+    if (auto* box = qobject_cast<QLineEdit*>(&widget))
+        return box->text().toStdU16String();
+    return static_cast<QLabel&>(widget).text().toStdU16String();
+}
+
+void TFHangman::setText(hangman::Control which, std::u16string_view text)
+{
+    QWidget& widget = control(which);
+    // Setting a box's text also forgets its undo history, as a Windows edit box does.
+    if (auto* box = qobject_cast<QLineEdit*>(&widget)) {
+        box->setText(qtText(text));
+        return;
+    }
+    showText(static_cast<QLabel&>(widget), qtText(text));
+}
+
+void TFHangman::setVisible(hangman::Control which, bool visible)
+{
+    control(which).setVisible(visible);
+}
+
+void TFHangman::clickOk()
+{
+    BTOk->click();
+}
+
+hangman::Canvas& TFHangman::figure()
+{
+    return ImHangman->canvas();
+}
+
+hangman::Size TFHangman::figureSize() const
+{
     const QSize surface = ImHangman->pixelSize();
-    hangman::clearFigure(ImHangman->canvas(), surface.width(), surface.height());
-    showText(*Lbversuche, texts::kTriesAfterReset);
+    return {surface.width(), surface.height()};
+}
+
+void TFHangman::stateChanged()
+{
     screenReader_->stateChanged();
 }
 
@@ -182,9 +199,9 @@ bool TFHangman::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void TFHangman::showMessage(const QString& text)
+void TFHangman::showMessage(std::u16string_view text)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), qtText(text), QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
     lateKeys_->watch(*box);
     {
