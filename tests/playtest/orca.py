@@ -77,6 +77,25 @@ class ScreenReaderSession(Session):
                 self.orca.wait()
         super().close_game()
 
+    def wait_keyboard_on_game(self):
+        """Waits until keys go to the game window: the X input focus really is on it (the
+        window manager marks a window active before the server moves the focus there) and the
+        game itself reports its frame active, so that Qt has taken the activation too."""
+        wait_for("the X input focus on the game window", lambda: self.input_focus() == self.game_window)
+        wait_for("the game's frame to be active on the accessibility bus", self._frame_active)
+
+    def input_focus(self):
+        result = self.tool("xdotool", "getwindowfocus", check_status=False)
+        return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
+
+    def _frame_active(self):
+        self.app.clear_cache()
+        for index in range(self.app.childCount):
+            child = self.app.getChildAtIndex(index)
+            if child is not None and child.getRoleName() == "frame":
+                return child.getState().contains(self.atspi.STATE_ACTIVE)
+        return False
+
     def _orca_ready(self):
         if self.orca.poll() is not None:
             raise Failure(f"Orca ended at start with status {self.orca.returncode}:\n{self._log_text('orca.log')}")

@@ -81,6 +81,7 @@ def check_reset(s, at_once=True):
         s.key("Return", "Tab")
     else:
         s.close_message()
+        s.wait_keyboard_on_game()
         s.key("Tab")
     s.hear("the secret-word box after the reset", lambda said: said == "Suchwort password text.")
     check_focus_agrees(s, "password text 'Suchwort'")
