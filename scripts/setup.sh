@@ -49,9 +49,11 @@ ensure_packages() {
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Wine's MS Sans Serif, made known to fontconfig: system-wide as root, else for this user.
+# Wine's MS Sans Serif, and its scalable Tahoma for scaled screens (the look-alike is a bitmap
+# face with few sizes), made known to fontconfig: system-wide as root, else for this user.
 ensure_font() {
     local font=/usr/share/wine/fonts/ms_sans_serif.ttf
+    local scalable=/usr/share/wine/fonts/tahoma.ttf
     local conf=65-hangman-ms-sans-serif.conf
     local font_dir conf_dir
     if [ "$(id -u)" -eq 0 ]; then
@@ -61,11 +63,12 @@ ensure_font() {
         font_dir=${XDG_DATA_HOME:-$HOME/.local/share}/fonts/hangman
         conf_dir=${XDG_CONFIG_HOME:-$HOME/.config}/fontconfig/conf.d
     fi
-    if [ -e "$font_dir/ms_sans_serif.ttf" ] && cmp -s "$project_root/window/fonts/$conf" "$conf_dir/$conf"; then
+    if [ -e "$font_dir/ms_sans_serif.ttf" ] && [ -e "$font_dir/tahoma.ttf" ] && cmp -s "$project_root/window/fonts/$conf" "$conf_dir/$conf"; then
         return 0
     fi
     mkdir -p "$font_dir" "$conf_dir"
     ln -sf "$font" "$font_dir/ms_sans_serif.ttf"
+    ln -sf "$scalable" "$font_dir/tahoma.ttf"
     cp "$project_root/window/fonts/$conf" "$conf_dir/$conf"
     fc-cache "$font_dir" >/dev/null
 }

@@ -2,8 +2,10 @@
 
 #include "codepagetext.h"
 #include "gallows.h"
+#include "labelfit.h"
 #include "round.h"
 #include "texts.h"
+#include "windowfont.h"
 #include "windowframe.h"
 
 #include <QKeyEvent>
@@ -12,39 +14,10 @@
 
 namespace {
 
-constexpr int kFontPixelHeight = 11;
-
 // The classic desktop gives Return and the keypad's Enter the one key code 13.
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// The size QLabel gives itself for its text, from one layout of it. QLabel's own size hint lays
-// the text out three times (for its minimum size as well), and on a long pattern that was most
-// of the cost of a guess. For plain text without word wrap, frame, margin or indent its hint is
-// the text's bounding box in a 2000-pixel box, aligned as the label is but not centred.
-QSize textSize(const QLabel& label)
-{
-    Q_ASSERT(label.textFormat() == Qt::PlainText && !label.wordWrap() && label.frameWidth() == 0);
-    Q_ASSERT(label.margin() == 0 && label.indent() <= 0 && label.minimumWidth() == 0 && !label.buddy());
-    constexpr int kLayoutBox = 2000;
-    const auto alignment = label.alignment() & ~(Qt::AlignHCenter | Qt::AlignVCenter);
-    const int flags = int(alignment) | Qt::TextExpandTabs;
-    const QMargins margins = label.contentsMargins();
-    const QRect box = label.fontMetrics().boundingRect(0, 0, kLayoutBox - margins.left() - margins.right(), kLayoutBox, flags, label.text());
-    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
-    return (box.size() + extra).expandedTo(label.minimumSize());
-}
-
-// Labels take the size of their text, so the pattern label widens as the word grows.
-void showText(QLabel& label, const QString& text)
-{
-    if (text == label.text())
-        return; // the label has that text's size already
-    label.setText(text);
-    label.ensurePolished();
-    label.resize(textSize(label));
 }
 
 } // namespace
@@ -54,9 +27,8 @@ TFHangman::TFHangman(QWidget* parent)
     , releases_([this] { return Edeingabe->text(); }, [this](const QString& boxText) { EdeingabeKeyUp(boxText); }, this)
 {
     setupUi(this);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(kFontPixelHeight);
-    setFont(font);
+    new LabelFit(*this);
+    new WindowFont(*this);
 
     MaskEdSuchwort->setValidator(new CodePageValidator(MaskEdSuchwort));
     Edeingabe->setValidator(new CodePageValidator(Edeingabe));
@@ -86,7 +58,7 @@ void TFHangman::BTOkClick()
     suchwort = std::move(round->suchwort);
     treffer = round->treffer;
     versuche = round->versuche;
-    showText(*LbWort, fromCodePage(round->pattern));
+    LabelFit::showText(*LbWort, fromCodePage(round->pattern));
 }
 
 void TFHangman::MaskEdSuchwortKeyDown(int key)
@@ -111,7 +83,7 @@ void TFHangman::EdeingabeKeyUp(const QString& boxText)
     // The label holds nothing but what the game wrote there, all of it in the code page.
     auto evaluated = hangman::evaluateGuess(guess->front(), suchwort, toCodePage(LbWort->text()).value(), treffer);
     treffer = evaluated.treffer;
-    showText(*LbWort, fromCodePage(evaluated.pattern));
+    LabelFit::showText(*LbWort, fromCodePage(evaluated.pattern));
 
     if (hangman::isWon(treffer, suchwort)) {
         showMessage(texts::kWon);
@@ -119,7 +91,7 @@ void TFHangman::EdeingabeKeyUp(const QString& boxText)
     }
     if (!evaluated.hit) {
         versuche = hangman::missStep(versuche);
-        showText(*Lbversuche, texts::kTries + QString::number(versuche));
+        LabelFit::showText(*Lbversuche, texts::kTries + QString::number(versuche));
         hangman::drawStroke(ImHangman->canvas(), versuche);
         if (hangman::isLost(versuche)) {
             showMessage(texts::kLost + fromCodePage(suchwort));
@@ -138,12 +110,12 @@ void TFHangman::neustart()
     LbWort->show();
 
     const hangman::RoundReset reset = hangman::resetRound();
-    showText(*LbWort, fromCodePage(reset.pattern));
+    LabelFit::showText(*LbWort, fromCodePage(reset.pattern));
     MaskEdSuchwort->clear();
     versuche = reset.versuche;
     const QSize surface = ImHangman->pixelSize();
     hangman::clearFigure(ImHangman->canvas(), surface.width(), surface.height());
-    showText(*Lbversuche, texts::kTriesAfterReset);
+    LabelFit::showText(*Lbversuche, texts::kTriesAfterReset);
 }
 
 bool TFHangman::eventFilter(QObject* watched, QEvent* event)
