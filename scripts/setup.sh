@@ -13,6 +13,11 @@ build_packages=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-wine python3
 # python3, and screenshots.
 playtest_packages=(xvfb openbox xkb-data x11-xkb-utils x11-xserver-utils x11-utils xdotool xclip
     dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi imagemagick)
+# What the Wayland play-tests need besides: a headless compositor, screenshots of it, Qt's Wayland
+# platform, and what the German keyboard they type with is built from.
+wayland_playtest_packages=(sway grim qt6-wayland libwayland-dev libxkbcommon-dev xkb-data pkg-config util-linux)
+# What scripts/play needs on a Wayland session to run the game natively.
+wayland_packages=(qt6-wayland)
 # What scripts/play needs to show the game without a display: a virtual X server, a window
 # manager, a VNC server, and xprop and ss to see when they are ready.
 headless_packages=(xvfb openbox x11vnc x11-utils iproute2)
