@@ -16,10 +16,15 @@ import json
 import os
 import select
 import signal
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "playtest"))
+import desk  # noqa: E402  the tests' desks: the same Xvfb as the play-tests'
 
 import Xlib.error
 from Xlib import X, display as xdisplay
@@ -29,26 +34,6 @@ PATIENCE_SECONDS = 20.0
 BUDGET_STARTUP_RATIO = 1.10
 BUDGET_LARGE_MS = 100.0  # round start and one guess on 100,000 characters
 BUDGET_SMALL_MS = 1.0  # ... on 10 characters
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            server.kill()
-            server.wait()
-            sys.exit("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
 
 
 def resident_kib(pid):
@@ -117,11 +102,15 @@ class Watcher:
                 self.display.next_event()
 
 
-def measure_startup(game, floor, runs):
-    server, name = start_xvfb()
+def measure_startup(game, floor, runs, dpi=None):
+    """Alternating runs on a private Xvfb without a window manager; with `dpi`, Xft.dpi set first,
+    as a desktop at 150 % or 200 % does."""
+    workdir = tempfile.mkdtemp(prefix="hangman-bench-")
+    screen = desk.XDesk(workdir, dpi=dpi, window_manager=False)
     try:
-        environment = dict(os.environ, DISPLAY=name, QT_QPA_PLATFORM="xcb")
-        watcher = Watcher(name)
+        screen.start()
+        environment = screen.game_env
+        watcher = Watcher(environment["DISPLAY"])
         results = {"floor": [], "game": []}
         for run in range(runs + 1):  # the first pair warms the caches and is left out
             for label, command in (("floor", [floor]), ("game", [game])):
@@ -131,8 +120,8 @@ def measure_startup(game, floor, runs):
         watcher.display.close()
         return results
     finally:
-        server.terminate()
-        server.wait()
+        screen.end()
+        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def run_handling(program, repetitions):
@@ -170,6 +159,7 @@ def main():
     handling = os.path.join(arguments.build, "bench", "bench_handling")
 
     startup = measure_startup(game, floor, arguments.runs)
+    startup_192 = measure_startup(game, floor, arguments.runs, dpi=192)
     medians = run_handling(handling, arguments.repetitions)
 
     rows = []
@@ -190,6 +180,14 @@ def main():
         else:
             shown = (f"{game_value / 1024:.1f} MiB", f"{floor_value / 1024:.1f} MiB")
         row(what, *shown, f"{ratio:.3f}", f"<= {BUDGET_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_STARTUP_RATIO)
+
+    # At 200 % the window draws its text with the scalable face; reported beside the floor at
+    # the same setting.
+    for index, what in enumerate(labels[:2]):
+        game_value = statistics.median(figures[index] for figures in startup_192["game"])
+        floor_value = statistics.median(figures[index] for figures in startup_192["floor"])
+        row(f"{what} at 192 dpi", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
+            f"{game_value / floor_value:.3f}", "", True)
 
     names = (("roundStart", "round start (Enter to painted pattern)"),
              ("guessHit", "guess, hit (press to painted pattern)"),

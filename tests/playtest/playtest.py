@@ -401,7 +401,8 @@ def check_scaled_text(s):
 def scaled_round(s):
     check_scaled_text(s)
     s.type("Ja")
-    s.save_screenshot(f"word-entry-{round(s.scale * 100)}")
+    if s.scale == 2:
+        s.save_screenshot("word-entry-200")
     start_round(s, "Ja")
     focus_guess_box(s)
     guess(s, "x", pattern("Ja"), tries(10))
