@@ -440,7 +440,9 @@ TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.s
 DPI = {"scaled_96": 96, "scaled_144": 144, "scaled_192": 192}
 # What runs on the Wayland desk too: the others read X properties and the X clipboard, or
 # set Xft.dpi.
-WAYLAND_TESTS = ["focus", "held_key", "german_keys", "lost_rounds", "messages", "switching_windows"]
+# There the scaled tests run on an output of that scale (192 dpi: scale 2).
+WAYLAND_TESTS = ["focus", "held_key", "german_keys", "lost_rounds", "messages", "switching_windows",
+                 "scaled_96", "scaled_192"]
 
 
 def main():
@@ -497,7 +499,9 @@ def main():
 
 def run_one(args, name):
     try:
-        with Session(args.game, os.environ.get("HANGMAN_SCREENSHOTS"), desk=args.desk, dpi=DPI.get(name),
+        wayland = args.desk == "wayland"
+        with Session(args.game, None if wayland else os.environ.get("HANGMAN_SCREENSHOTS"), desk=args.desk,
+                     dpi=None if wayland else DPI.get(name), scale=DPI.get(name, 96) / 96 if wayland else 1,
                      keyboard=args.keyboard) as session:
             TESTS[name](session)
     except Failure as failure:
