@@ -367,8 +367,8 @@ class Session:
         wait_for("the window to be active", lambda: self.active_window() == window)
 
     def start_other_program(self):
-        """Starts a second copy of the game as another program's window, which takes the focus
-        as a newly started program does; returns its window. The session's end ends it."""
+        """Starts a second copy of the game as another program's window and gives it the focus;
+        returns its window. The session's end ends it."""
         other = self._spawn("other", [self.game_path], env=self.desk.game_env)
 
         def window():
@@ -380,7 +380,9 @@ class Session:
             return found[0] if len(found) == 1 else None
 
         found = wait_for("the other program's window", window)
-        wait_for("the other program to be active", lambda: self.active_window() == found)
+        # A window manager may keep the focus from a new window (openbox does, after recent
+        # input elsewhere); a person clicks on it then.
+        self.activate(found)
         return found
 
     def label_extents(self, name):
