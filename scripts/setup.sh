@@ -21,9 +21,12 @@ wayland_packages=(qt6-wayland)
 # What scripts/play needs to show the game without a display: a virtual X server, a window
 # manager, a VNC server, and xprop and ss to see when they are ready.
 headless_packages=(xvfb openbox x11vnc x11-utils iproute2)
-# What the package and headless tests use besides: CPack's dependency lookup, the validators of
-# the menu entry and the software-centre description, and window lookup on the X server.
-package_test_packages=(dpkg-dev file desktop-file-utils appstream xdotool procps)
+# What the package and headless tests use besides: Debian's package build (debhelper, which the
+# package's Build-Depends name, on the build-essential tools), lintian, man to render the manual
+# pages, the validators of the menu entry and the software-centre description, binutils' readelf
+# for the build id, and window lookup on the X server.
+package_test_packages=(build-essential dpkg-dev debhelper lintian man-db file binutils xz-utils
+    desktop-file-utils appstream xdotool procps)
 
 missing_packages() {
     local package
