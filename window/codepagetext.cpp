@@ -4,16 +4,6 @@
 
 #include <algorithm>
 
-std::optional<std::string> toCodePage(QStringView text)
-{
-    return hangman::codepage::encode(std::u16string_view(text.utf16(), std::size_t(text.size())));
-}
-
-QString fromCodePage(std::string_view bytes)
-{
-    return QString::fromStdU16String(hangman::codepage::decode(bytes));
-}
-
 QValidator::State CodePageValidator::validate(QString& input, int&) const
 {
     const bool typeable = std::all_of(input.cbegin(), input.cend(), [](QChar unit) {

@@ -5,15 +5,6 @@
 #include <QString>
 #include <QValidator>
 
-#include <optional>
-#include <string>
-#include <string_view>
-
-// The text in the code page, or nothing when a character of it has no place there.
-std::optional<std::string> toCodePage(QStringView text);
-
-QString fromCodePage(std::string_view bytes);
-
 // Lets into a box only what the game can take as a word or a guess: characters the code page
 // holds, and no control characters. A paste holding anything else is refused whole.
 class CodePageValidator final : public QValidator {

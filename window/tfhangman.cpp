@@ -1,10 +1,7 @@
 #include "tfhangman.h"
 
 #include "codepagetext.h"
-#include "gallows.h"
 #include "labelfit.h"
-#include "round.h"
-#include "texts.h"
 #include "windowfont.h"
 #include "windowframe.h"
 
@@ -14,16 +11,23 @@
 
 namespace {
 
-// The classic desktop gives Return and the keypad's Enter the one key code 13.
-bool isEnter(int key)
+// The classic desktop gives Return and the keypad's Enter the one key code 13, the only one
+// the handlers test; Qt's codes for other keys are not the desktop's and go as none.
+std::uint16_t virtualKey(int key)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+    return key == Qt::Key_Return || key == Qt::Key_Enter ? hangman::GameSteps::kEnter : 0;
+}
+
+QString qtText(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
 
 TFHangman::TFHangman(QWidget* parent)
     : QWidget(parent)
+    , steps_(*this)
     , releases_([this] { return Edeingabe->text(); }, [this](const QString& boxText) { EdeingabeKeyUp(boxText); }, this)
 {
     setupUi(this);
@@ -43,79 +47,86 @@ TFHangman::TFHangman(QWidget* parent)
 
 void TFHangman::BTOkClick()
 {
-    const auto entered = toCodePage(MaskEdSuchwort->text());
-    auto round = hangman::startRound(entered.value_or(std::string()), {});
-    if (!round) {
-        showMessage(texts::kEmptyWord);
-        return;
-    }
-    MaskEdSuchwort->hide();
-    BTOk->hide();
-    LBEingabe->show();
-    Edeingabe->show();
-    LbWort->show();
-
-    suchwort = std::move(round->suchwort);
-    treffer = round->treffer;
-    versuche = round->versuche;
-    LabelFit::showText(*LbWort, fromCodePage(round->pattern));
+    steps_.BTOkClick();
 }
 
 void TFHangman::MaskEdSuchwortKeyDown(int key)
 {
-    if (isEnter(key))
-        BTOk->click();
+    steps_.MaskEdSuchwortKeyDown(virtualKey(key));
 }
 
 void TFHangman::EdeingabeKeyDown(int key)
 {
-    Edeingabe->setText(isEnter(key) ? QStringLiteral(" ") : QString());
+    steps_.EdeingabeKeyDown(virtualKey(key));
 }
 
 void TFHangman::EdeingabeKeyUp(const QString& boxText)
 {
-    if (boxText.isEmpty())
-        return;
-    const auto guess = toCodePage(boxText.left(1));
-    if (!guess)
-        return;
-
-    // The label holds nothing but what the game wrote there, all of it in the code page.
-    auto evaluated = hangman::evaluateGuess(guess->front(), suchwort, toCodePage(LbWort->text()).value(), treffer);
-    treffer = evaluated.treffer;
-    LabelFit::showText(*LbWort, fromCodePage(evaluated.pattern));
-
-    if (hangman::isWon(treffer, suchwort)) {
-        showMessage(texts::kWon);
-        neustart();
-    }
-    if (!evaluated.hit) {
-        versuche = hangman::missStep(versuche);
-        LabelFit::showText(*Lbversuche, texts::kTries + QString::number(versuche));
-        hangman::drawStroke(ImHangman->canvas(), versuche);
-        if (hangman::isLost(versuche)) {
-            showMessage(texts::kLost + fromCodePage(suchwort));
-            neustart();
-        }
-    }
-    Edeingabe->clear();
+    steps_.EdeingabeKeyUp(boxText.toStdU16String());
 }
 
 void TFHangman::neustart()
 {
-    BTOk->show();
-    MaskEdSuchwort->show();
-    LBEingabe->hide();
-    Edeingabe->hide();
-    LbWort->show();
+    steps_.neustart();
+}
 
-    const hangman::RoundReset reset = hangman::resetRound();
-    LabelFit::showText(*LbWort, fromCodePage(reset.pattern));
-    MaskEdSuchwort->clear();
-    versuche = reset.versuche;
+QWidget& TFHangman::control(hangman::Control control) const
+{
+    switch (control) {
+    case hangman::Control::LBEingabe:
+        return *LBEingabe;
+    case hangman::Control::Edeingabe:
+        return *Edeingabe;
+    case hangman::Control::LbWort:
+        return *LbWort;
+    case hangman::Control::Lbversuche:
+        return *Lbversuche;
+    case hangman::Control::MaskEdSuchwort:
+        return *MaskEdSuchwort;
+    case hangman::Control::BTOk:
+        return *BTOk;
+    }
+    Q_UNREACHABLE();
+}
+
+std::u16string TFHangman::text(hangman::Control which) const
+{
+    QWidget& widget = control(which);
+    if (auto* box = qobject_cast<QLineEdit*>(&widget))
+        return box->text().toStdU16String();
+    return static_cast<QLabel&>(widget).text().toStdU16String();
+}
+
+void TFHangman::setText(hangman::Control which, std::u16string_view text)
+{
+    QWidget& widget = control(which);
+    // Setting a box's text also forgets its undo history, as a Windows edit box does.
+    if (auto* box = qobject_cast<QLineEdit*>(&widget)) {
+        box->setText(qtText(text));
+        return;
+    }
+    LabelFit::showText(static_cast<QLabel&>(widget), qtText(text));
+}
+
+void TFHangman::setVisible(hangman::Control which, bool visible)
+{
+    control(which).setVisible(visible);
+}
+
+void TFHangman::clickOk()
+{
+    BTOk->click();
+}
+
+hangman::Canvas& TFHangman::figure()
+{
+    return ImHangman->canvas();
+}
+
+hangman::Size TFHangman::figureSize() const
+{
     const QSize surface = ImHangman->pixelSize();
-    hangman::clearFigure(ImHangman->canvas(), surface.width(), surface.height());
-    LabelFit::showText(*Lbversuche, texts::kTriesAfterReset);
+    return {surface.width(), surface.height()};
 }
 
 bool TFHangman::eventFilter(QObject* watched, QEvent* event)
@@ -143,9 +154,9 @@ bool TFHangman::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void TFHangman::showMessage(const QString& text)
+void TFHangman::showMessage(std::u16string_view text)
 {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), qtText(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     const QScopedValueRollback showing(showingMessage_, true);
     box.exec();

@@ -4,15 +4,16 @@
 // guessed one character at a time in the guess box while the figure grows with every miss.
 
 #include "focuskeeper.h"
+#include "gamecontrols.h"
+#include "gamesteps.h"
 #include "releasesettler.h"
 #include "ui_tfhangman.h"
 
 #include <QWidget>
 
-#include <cstdint>
-#include <string>
-
-class TFHangman : public QWidget, private Ui::TFHangman {
+// The handlers hand their events to the game's steps (steps/), which are the same for the
+// Windows edition; this class gives the steps its controls.
+class TFHangman : public QWidget, private Ui::TFHangman, private hangman::GameControls {
     Q_OBJECT
 
 public:
@@ -35,12 +36,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showMessage(const QString& text);
+    QWidget& control(hangman::Control control) const;
 
-    std::string suchwort;
-    std::int32_t treffer = 0;
-    std::int32_t versuche = 0;
+    std::u16string text(hangman::Control control) const override;
+    void setText(hangman::Control control, std::u16string_view text) override;
+    void setVisible(hangman::Control control, bool visible) override;
+    void clickOk() override;
+    void showMessage(std::u16string_view text) override;
+    hangman::Canvas& figure() override;
+    hangman::Size figureSize() const override;
 
+    hangman::GameSteps steps_;
     ReleaseSettler releases_;
     bool showingMessage_ = false;
 };

@@ -1,109 +1,101 @@
+#include "check.h"
 #include "codepage.h"
 
-#include <QTest>
+#include <cstdint>
+#include <string>
 
 using namespace hangman;
 
-class CodePageTest : public QObject {
-    Q_OBJECT
+namespace {
 
-private slots:
-    void characters_data();
-    void characters();
-    void notHeld_data();
-    void notHeld();
-    void everyDefinedByteRoundTrips();
-    void textIsRefusedWholeForOneForeignCharacter();
+struct Held {
+    const char* name;
+    char32_t character;
+    int byte;
 };
 
-void CodePageTest::characters_data()
-{
-    QTest::addColumn<uint>("character");
-    QTest::addColumn<int>("byte");
+constexpr Held kHeld[] = {
+    {"A", U'A', 0x41},
+    {"blank", U' ', 0x20},
+    {"NUL", 0, 0x00},
+    {"DEL", 0x7F, 0x7F},
+    {"euro", U'€', 0x80},
+    {"low quote", U'‚', 0x82},
+    {"f hook", U'ƒ', 0x83},
+    {"ellipsis", U'…', 0x85},
+    {"S caron", U'Š', 0x8A},
+    {"OE", U'Œ', 0x8C},
+    {"Z caron", U'Ž', 0x8E},
+    {"left single quote", U'‘', 0x91},
+    {"right double quote", U'”', 0x94},
+    {"em dash", U'—', 0x97},
+    {"trade mark", U'™', 0x99},
+    {"oe", U'œ', 0x9C},
+    {"z caron", U'ž', 0x9E},
+    {"Y diaeresis", U'Ÿ', 0x9F},
+    {"no-break space", 0xA0, 0xA0},
+    {"Ä", U'Ä', 0xC4},
+    {"ß", U'ß', 0xDF},
+    {"ä", U'ä', 0xE4},
+    {"ÿ", U'ÿ', 0xFF},
+};
 
-    QTest::newRow("A") << uint(U'A') << 0x41;
-    QTest::newRow("blank") << uint(U' ') << 0x20;
-    QTest::newRow("NUL") << uint(0) << 0x00;
-    QTest::newRow("DEL") << uint(0x7F) << 0x7F;
-    QTest::newRow("euro") << uint(U'€') << 0x80;
-    QTest::newRow("low quote") << uint(U'‚') << 0x82;
-    QTest::newRow("f hook") << uint(U'ƒ') << 0x83;
-    QTest::newRow("ellipsis") << uint(U'…') << 0x85;
-    QTest::newRow("S caron") << uint(U'Š') << 0x8A;
-    QTest::newRow("OE") << uint(U'Œ') << 0x8C;
-    QTest::newRow("Z caron") << uint(U'Ž') << 0x8E;
-    QTest::newRow("left single quote") << uint(U'‘') << 0x91;
-    QTest::newRow("right double quote") << uint(U'”') << 0x94;
-    QTest::newRow("em dash") << uint(U'—') << 0x97;
-    QTest::newRow("trade mark") << uint(U'™') << 0x99;
-    QTest::newRow("oe") << uint(U'œ') << 0x9C;
-    QTest::newRow("z caron") << uint(U'ž') << 0x9E;
-    QTest::newRow("Y diaeresis") << uint(U'Ÿ') << 0x9F;
-    QTest::newRow("no-break space") << uint(0xA0) << 0xA0;
-    QTest::newRow("Ä") << uint(U'Ä') << 0xC4;
-    QTest::newRow("ß") << uint(U'ß') << 0xDF;
-    QTest::newRow("ä") << uint(U'ä') << 0xE4;
-    QTest::newRow("ÿ") << uint(U'ÿ') << 0xFF;
+constexpr char32_t kNotHeld[] = {
+    0x80, 0x81, 0x8D, 0x8F, 0x90, 0x9D, 0x9F, // C1 controls
+    U'Ā',                                      // A macron
+    U'ẞ',                                      // capital sharp s
+    U'Ж',                                      // Cyrillic
+    0xFFFD,                                    // replacement character
+    0x1F600,                                   // emoji
+    0x110000,                                  // beyond Unicode
+};
+
+} // namespace
+
+TEST_CASE(characters)
+{
+    for (const Held& held : kHeld) {
+        const checks::Row row(held.name);
+        const auto encoded = codepage::encode(held.character);
+        CHECK(encoded);
+        CHECK_EQUAL(int(static_cast<unsigned char>(*encoded)), held.byte);
+        CHECK(codepage::canEncode(held.character));
+        CHECK_EQUAL(codepage::decode(static_cast<char>(held.byte)), held.character);
+    }
 }
 
-void CodePageTest::characters()
+TEST_CASE(notHeld)
 {
-    QFETCH(uint, character);
-    QFETCH(int, byte);
-
-    const auto encoded = codepage::encode(char32_t(character));
-    QVERIFY(encoded);
-    QCOMPARE(int(static_cast<unsigned char>(*encoded)), byte);
-    QVERIFY(codepage::canEncode(char32_t(character)));
-    QCOMPARE(uint(codepage::decode(static_cast<char>(byte))), character);
+    for (const char32_t character : kNotHeld) {
+        const checks::Row row(checks::show(character));
+        CHECK(!codepage::canEncode(character));
+        CHECK(!codepage::encode(character));
+    }
 }
 
-void CodePageTest::notHeld_data()
-{
-    QTest::addColumn<uint>("character");
-
-    for (const uint c1 : {0x80u, 0x81u, 0x8Du, 0x8Fu, 0x90u, 0x9Du, 0x9Fu})
-        QTest::addRow("C1 control U+%04X", c1) << c1;
-    QTest::newRow("A macron") << uint(U'Ā');
-    QTest::newRow("capital sharp s") << uint(U'ẞ');
-    QTest::newRow("Cyrillic") << uint(U'Ж');
-    QTest::newRow("replacement character") << uint(0xFFFD);
-    QTest::newRow("emoji") << uint(0x1F600);
-    QTest::newRow("beyond Unicode") << uint(0x110000);
-}
-
-void CodePageTest::notHeld()
-{
-    QFETCH(uint, character);
-    QVERIFY(!codepage::canEncode(char32_t(character)));
-    QVERIFY(!codepage::encode(char32_t(character)));
-}
-
-void CodePageTest::everyDefinedByteRoundTrips()
+TEST_CASE(everyDefinedByteRoundTrips)
 {
     int undefined = 0;
     for (int byte = 0; byte < 256; ++byte) {
+        const checks::Row row("byte " + std::to_string(byte));
         const char32_t character = codepage::decode(static_cast<char>(byte));
         if (character == U'\uFFFD') {
             ++undefined;
             continue;
         }
         const auto back = codepage::encode(character);
-        QVERIFY2(back && static_cast<unsigned char>(*back) == byte, QByteArray::number(byte, 16));
+        CHECK(back && static_cast<unsigned char>(*back) == byte);
     }
-    QCOMPARE(undefined, 5);
+    CHECK_EQUAL(undefined, 5);
     for (const int byte : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
-        QCOMPARE(codepage::decode(static_cast<char>(byte)), U'\uFFFD');
+        CHECK_EQUAL(codepage::decode(static_cast<char>(byte)), U'\uFFFD');
 }
 
-void CodePageTest::textIsRefusedWholeForOneForeignCharacter()
+TEST_CASE(textIsRefusedWholeForOneForeignCharacter)
 {
-    QCOMPARE(codepage::encode(std::u16string_view(u"Straße €")), std::optional<std::string>("Stra\xDF" "e \x80"));
-    QCOMPARE(codepage::decode("Stra\xDF" "e \x80"), std::u16string(u"Straße €"));
-    QCOMPARE(codepage::encode(std::u16string_view(u"")), std::optional<std::string>(""));
-    QVERIFY(!codepage::encode(std::u16string_view(u"Stra\u1E9Ee")));
-    QVERIFY(!codepage::encode(std::u16string_view(u"smile \U0001F600"))); // a surrogate pair
+    CHECK_EQUAL(codepage::encode(std::u16string_view(u"Straße €")), std::optional<std::string>("Stra\xDF" "e \x80"));
+    CHECK_EQUAL(codepage::decode("Stra\xDF" "e \x80"), std::u16string(u"Straße €"));
+    CHECK_EQUAL(codepage::encode(std::u16string_view(u"")), std::optional<std::string>(""));
+    CHECK(!codepage::encode(std::u16string_view(u"Stra\u1E9Ee")));
+    CHECK(!codepage::encode(std::u16string_view(u"smile \U0001F600"))); // a surrogate pair
 }
-
-QTEST_APPLESS_MAIN(CodePageTest)
-#include "test_codepage.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+// The few operations on the window's controls that the game's steps need. Each window
+// implements them on its own toolkit; texts are UTF-16, as both toolkits hold them.
+
+#include "canvas.h"
+
+#include <string>
+#include <string_view>
+
+namespace hangman {
+
+// The controls the steps read, write, show or hide, by their field names.
+enum class Control { LBEingabe, Edeingabe, LbWort, Lbversuche, MaskEdSuchwort, BTOk };
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+class GameControls {
+public:
+    virtual ~GameControls() = default;
+
+    virtual std::u16string text(Control control) const = 0;
+    // A label takes the size of its text.
+    virtual void setText(Control control, std::u16string_view text) = 0;
+    virtual void setVisible(Control control, bool visible) = 0;
+    // A click on BTOk as the button reports one, without taking the focus to it.
+    virtual void clickOk() = 0;
+    // The simple modal message box: returns once the player has closed it.
+    virtual void showMessage(std::u16string_view text) = 0;
+    // The canvas on ImHangman's picture, made on first use, and the picture's size in pixels.
+    virtual Canvas& figure() = 0;
+    virtual Size figureSize() const = 0;
+
+protected:
+    GameControls() = default;
+    GameControls(const GameControls&) = default;
+    GameControls& operator=(const GameControls&) = default;
+};
+
+} // namespace hangman

@@ -1,0 +1,498 @@
+#!/usr/bin/python3
+"""Play-tests of the Windows edition: the built hangman.exe under Wine on a private X server
+with a window manager and the German layout, typed at with real X key events (xdotool), read
+back by a small Windows program of our own in the same Wine prefix (probe.exe) and through
+screenshots of the X server.
+
+    /usr/bin/python3 wineplay.py --game hangman.exe --probe probe.exe --prefix-file FILE TEST...
+    /usr/bin/python3 wineplay.py --list
+
+The prefix is the one the test run made (wineprefix.py); each test has its own X server and
+ends every Wine process of the prefix when it is done. With HANGMAN_SCREENSHOTS=<dir> set, the
+window is saved there on the way.
+"""
+
+import argparse
+import json
+import os
+import select
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "playtest"))
+from session import DEADLINE_SECONDS, Failure, Session, check, hex_colour, run, wait_for  # noqa: E402
+
+WON = "Gewonnen! Glückwunsch."
+LOST = "Verloren! Das richtige wort war: "
+EMPTY_WORD = "Bitte geben sie ein Suchwort ein!"
+TRIES = "Versuche: "
+TRIES_AFTER_RESET = "Versuche:11"
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+
+# The form at 96 pixels per inch: left, top, width, height in the client area.
+FORM = {
+    "ImHangman": (280, 8, 265, 249),
+    "LBEingabe": (32, 200, 39, 13),
+    "Lbversuche": (32, 136, 63, 13),
+    "Lbsuchwort": (24, 16, 45, 13),
+    "LbWort": (24, 80, 3, 13),
+    "Edeingabe": (80, 200, 25, 21),
+    "MaskEdSuchwort": (24, 40, 185, 21),
+    "BTOk": (64, 88, 137, 33),
+}
+WINDOW_OUTER = (261, 200, 571, 308)
+NO_LIMIT = 0x7FFFFFFE  # what an edit box reports when it has no length limit
+
+
+def shown(word):
+    return "".join(c.upper() if "a" <= c <= "z" else c for c in word)
+
+
+def pattern(word, revealed=""):
+    return "".join(" " + (c if c in revealed else "_") for c in shown(word))
+
+
+class View:
+    """One snapshot of the game as probe.exe reports it."""
+
+    def __init__(self, data):
+        self.data = data
+        self.controls = data.get("controls", {})
+        self.messages = [" ".join(m["texts"]) for m in data.get("messages", [])]
+
+    def visible(self, name):
+        return self.controls[name]["visible"]
+
+    def text(self, name):
+        return self.controls[name]["text"]
+
+    @property
+    def focus(self):
+        return self.data.get("focus")
+
+    @property
+    def tries(self):
+        return self.text("Lbversuche")
+
+    @property
+    def pattern(self):
+        return self.text("LbWort") if self.visible("LbWort") else None
+
+    @property
+    def phase(self):
+        if self.messages:
+            return "message"
+        if self.visible("MaskEdSuchwort") and self.visible("BTOk"):
+            return "word entry"
+        if self.visible("Edeingabe"):
+            return "guessing"
+        return "neither"
+
+    def summary(self):
+        return (f"phase {self.phase!r}, pattern {self.pattern!r}, tries {self.tries!r}, focus {self.focus!r}, "
+                f"messages {self.messages}")
+
+
+class WineSession(Session):
+    """The session of the Qt play-tests with hangman.exe under Wine in place of the Qt game and
+    probe.exe in place of the accessibility bus."""
+
+    def __init__(self, game, probe, prefix, screenshot_dir=None, dpi=None):
+        super().__init__(game, screenshot_dir)
+        self.probe_path = os.path.abspath(probe)
+        self.prefix = prefix
+        self.dpi = dpi
+        self.probe = None
+
+    def _start(self):
+        self._start_x_server()
+        self._set_keyboard()
+        self._spawn("openbox", ["openbox", "--sm-disable"])
+        wait_for("the window manager", lambda: "window id" in self.xprop_root("_NET_SUPPORTING_WM_CHECK"))
+        self.env = dict(self.env, WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        if self.dpi:
+            # Wine takes the system's pixels per inch from here, read when a program starts.
+            self._set_pixel_density(["add", *self.PIXEL_DENSITY, "/t", "REG_DWORD", "/d", str(self.dpi)])
+        self._start_game()
+
+    PIXEL_DENSITY = [r"HKCU\Control Panel\Desktop", "/v", "LogPixels"]
+
+    def _set_pixel_density(self, change):
+        run("wine", "reg", *change[:1], *change[1:], "/f", env=self.env, timeout=120)
+
+    def _start_game(self):
+        self.game = self._spawn("game", ["wine", self.game_path])
+        self.probe = subprocess.Popen(["wine", self.probe_path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, env=self.env)
+        self.processes.append(self.probe)
+        wait_for("the game window", lambda: self._alive() and self._snapshot().get("visible"))
+        self.game_window = wait_for("the game's X window", self._find_x_window)
+        self.wait_view("the game window to be active with a focused control",
+                       lambda v: v.data["active"] == "window" and v.focus not in (None, "window"))
+
+    def _alive(self):
+        check(self.game.poll() is None, f"the game ended at start:\n{self.game_output()}")
+        return True
+
+    def _find_x_window(self):
+        found = self.tool("xdotool", "search", "--onlyvisible", "--name", "^Hangman$", check_status=False).stdout.split()
+        return int(found[0]) if len(found) == 1 else None
+
+    def _snapshot(self):
+        check(self.probe.poll() is None, "probe.exe ended")
+        self.probe.stdin.write(b"\n")
+        self.probe.stdin.flush()
+        ready, _, _ = select.select([self.probe.stdout], [], [], DEADLINE_SECONDS)
+        check(ready, "probe.exe did not answer")
+        line = self.probe.stdout.readline()
+        check(line, "probe.exe ended without an answer")
+        return json.loads(line)
+
+    def view(self):
+        data = self._snapshot()
+        check(data.get("found"), "the game window is gone")
+        return View(data)
+
+    def wait_view(self, what, condition):
+        seen = []
+
+        def probe():
+            seen[:] = [self.view()]
+            return condition(seen[0])
+
+        try:
+            wait_for(what, probe)
+        except Failure:
+            raise Failure(f"timed out waiting for {what}; shown: {seen[0].summary()}") from None
+        return seen[0]
+
+    def expect_message(self, text):
+        view = self.wait_view(f"the message {text!r}", lambda v: v.messages and v.data["active"] == "message")
+        check(view.messages == [text], f"message box says {view.messages}, expected {text!r}")
+        box = view.data["messages"][0]
+        check(box["buttons"] == ["OK"], f"message box buttons {box['buttons']}")
+        return view
+
+    def close_message(self):
+        self.key("Return")
+        return self.wait_view("the message box to close", lambda v: not v.messages and v.data["active"] == "window")
+
+    def close_game(self):
+        if self.game is None or self.game.poll() is not None:
+            return
+        while self.view().messages:
+            self.close_message()
+        self.key("alt+F4")
+        try:
+            status = self.game.wait(timeout=DEADLINE_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end after Alt+F4") from None
+        check(status == 0, f"the game ended with status {status}:\n{self.game_output()}")
+
+    def _end(self):
+        if self.probe and self.probe.poll() is None:
+            self.probe.stdin.close()
+        if self.env and "WINEPREFIX" in self.env:
+            run("wineserver", "-k", env=self.env, check_status=False, timeout=60)
+            if self.dpi:
+                self._set_pixel_density(["delete", *self.PIXEL_DENSITY])
+            run("wineserver", "-w", env=self.env, check_status=False, timeout=60)
+        super()._end()
+
+    # -- the picture ---------------------------------------------------------------------
+
+    def figure_box(self):
+        view = self.view()
+        left, top = view.data["client"][:2]
+        x, y, width, height = view.controls["ImHangman"]["box"]
+        return left + x, top + y, width, height
+
+    def figure_pixel(self, shot, x, y):
+        left, top, _, _ = self.figure_box()
+        return shot.pixel(left + x, top + y)
+
+    def figure_colours(self, shot, outside=None):
+        """The colours of the picture; with `outside` (left, top, width, height on the screen),
+        of the part that a window there, a message box, leaves uncovered."""
+        left, top, width, height = self.figure_box()
+        if outside is None:
+            return shot.colours(left, top, width, height)
+        x, y, w, h = outside
+        found = set()
+        for row in range(top, top + height):
+            for column in range(left, left + width):
+                if not (x <= column < x + w and y <= row < y + h):
+                    found.add(shot.pixel(column, row))
+        return found
+
+    def window_colour(self, shot):
+        left, top = self.view().data["client"][:2]
+        return shot.pixel(left + 10, top + 270)
+
+
+# -- steps -------------------------------------------------------------------------------
+
+def start_round(s, word):
+    s.type(word)
+    s.key("Return")
+    return s.wait_view("the round to start", lambda v: v.phase == "guessing" and v.pattern == pattern(word))
+
+
+def guess(s, keys, expected_pattern, expected_tries, typed=False):
+    if typed:
+        s.type(keys)
+    else:
+        s.key(keys)
+    view = s.wait_view(f"the guess {keys!r}",
+                       lambda v: v.messages or (v.pattern == expected_pattern and v.tries == expected_tries
+                                                and v.text("Edeingabe") == ""))
+    check(not view.messages, f"the guess {keys!r} ended the round: {view.messages}; tries {view.tries!r}")
+    return view
+
+
+def focus_guess_box(s):
+    check(s.view().focus == "window", f"a control has the focus after confirming: {s.view().focus}")
+    s.key("Tab")
+    s.wait_view("the guess box to take the focus", lambda v: v.focus == "Edeingabe")
+
+
+def check_word_entry_after_reset(s, view):
+    check(view.phase == "word entry", f"not back at word entry: {view.summary()}")
+    check(view.visible("LbWort") and view.text("LbWort") == "", f"pattern label after the reset: {view.summary()}")
+    check(not view.visible("LBEingabe") and not view.visible("Edeingabe"), "guess box still shown after the reset")
+    check(view.tries == TRIES_AFTER_RESET, f"tries after the reset: {view.tries!r}")
+    check(view.focus == "window", f"a control has the focus after the reset: {view.focus}")
+    shot = s.screenshot()
+    face = s.window_colour(shot)
+    colours = s.figure_colours(shot)
+    check(colours == {face}, f"the figure is not cleared to the button face {hex_colour(face)}: "
+                             f"{sorted(hex_colour(c) for c in colours)[:6]}")
+
+
+# -- tests -------------------------------------------------------------------------------
+
+def test_start_up(s):
+    view = s.view()
+    check(view.data["title"] == "Hangman", f"title {view.data['title']!r}")
+    check(tuple(view.data["outer"]) == WINDOW_OUTER, f"outer frame {view.data['outer']}, expected {WINDOW_OUTER}")
+    for name, box in FORM.items():
+        check(tuple(view.controls[name]["box"]) == box, f"{name} at {view.controls[name]['box']}, expected {box}")
+    visible = {name for name in FORM if view.visible(name)}
+    check(visible == {"ImHangman", "Lbversuche", "Lbsuchwort", "MaskEdSuchwort", "BTOk"}, f"shown: {sorted(visible)}")
+    texts = {name: view.text(name) for name in ("LBEingabe", "Lbversuche", "Lbsuchwort", "LbWort", "BTOk", "Edeingabe")}
+    check(texts == {"LBEingabe": "Eingabe", "Lbversuche": "Versuche: 11", "Lbsuchwort": "Suchwort", "LbWort": "",
+                    "BTOk": "OK", "Edeingabe": ""}, f"texts: {texts}")
+    secret, box = view.controls["MaskEdSuchwort"], view.controls["Edeingabe"]
+    check(secret["password"] and secret["mask"] == "x", f"secret-word box: {secret}")
+    check(secret["limit"] == NO_LIMIT, f"the secret-word box has a limit of {secret['limit']}")
+    check(not box["password"] and box["limit"] == 1, f"guess box: {box}")
+    check(view.focus == "MaskEdSuchwort", f"focus at start: {view.focus}")
+
+    shot = s.screenshot()
+    face = s.window_colour(shot)
+    check(s.figure_colours(shot) == {face}, "the picture shows something before the first miss")
+    s.save_screenshot("windows-word-entry")
+
+    # Typing at once goes into the secret-word box.
+    start_round(s, "abc")
+
+
+def test_won_round(s):
+    view = start_round(s, "anna")
+    check(view.tries == "Versuche: 11", f"tries at the round start: {view.tries!r}")
+    focus_guess_box(s)
+    guess(s, "n", " _ N N _", "Versuche: 11")
+    guess(s, "N", " _ N N _", "Versuche: 11")
+    guess(s, "x", " _ N N _", TRIES + "10")
+
+    # The first miss draws the ground, below the picture: only the white surface appears.
+    shot = s.screenshot()
+    check(s.figure_colours(shot) == {WHITE}, "the first miss shows more than a white surface")
+    s.save_screenshot("windows-guessing")
+
+    s.key("a")
+    view = s.expect_message(WON)
+    check(view.text("LbWort") == " A N N A", f"pattern behind the message: {view.text('LbWort')!r}")
+    view = s.close_message()
+    check_word_entry_after_reset(s, view)
+    s.key("Tab")
+    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+    start_round(s, "ab")
+
+
+def test_lost_round(s):
+    start_round(s, "anna")
+    focus_guess_box(s)
+    misses = "bcdefghijkl"
+    for number, key in enumerate(misses[:6], 1):
+        guess(s, key, " _ _ _ _", TRIES + str(11 - number))
+    shot = s.screenshot()
+    # The head: its box 140..159 by 80..99, outlined black and filled with the first round's white.
+    for x, y in ((140, 90), (159, 90), (150, 80), (150, 99)):
+        check(s.figure_pixel(shot, x, y) == BLACK, f"head outline missing at {x},{y}")
+    for x, y in ((139, 90), (160, 90), (150, 90), (145, 85)):
+        check(s.figure_pixel(shot, x, y) == WHITE, f"head box wrong at {x},{y}: {s.figure_pixel(shot, x, y)}")
+    for number, key in enumerate(misses[6:10], 7):
+        guess(s, key, " _ _ _ _", TRIES + str(11 - number))
+    shot = s.screenshot()
+    # A line leaves out its end point: the arms' and the left leg's ends stay white, their
+    # starts are black.
+    for x, y in ((120, 100), (180, 100), (120, 200)):
+        check(s.figure_pixel(shot, x, y) == WHITE, f"the end point {x},{y} is painted")
+    for x, y in ((150, 120), (150, 170), (60, 200), (60, 50), (60, 100), (150, 50)):
+        check(s.figure_pixel(shot, x, y) == BLACK, f"the stroke at {x},{y} is missing")
+    # The ground lies below the picture: its bottom row shows the post alone.
+    bottom = [x for x in range(FORM["ImHangman"][2]) if s.figure_pixel(shot, x, 248) != WHITE]
+    check(bottom == [60], f"the bottom row is painted at {bottom}")
+
+    s.key(misses[10])
+    view = s.expect_message(LOST + "ANNA")
+    check(view.tries == TRIES + "0", f"tries behind the message: {view.tries!r}")
+    shot = s.screenshot()
+    s.save_screenshot("windows-lost")
+    colours = s.figure_colours(shot, outside=view.data["messages"][0]["outer"])
+    check(colours == {BLACK, WHITE}, f"the finished figure has colours other than black and white: "
+                                     f"{sorted(hex_colour(c) for c in colours)[:6]}")
+    check(s.figure_pixel(shot, 180, 200) == WHITE and s.figure_pixel(shot, 151, 171) == BLACK,
+          "the last leg, drawn before the message, is not as it should be")
+    view = s.close_message()
+    check_word_entry_after_reset(s, view)
+
+    # The next round draws on the button face: the head is filled with it too.
+    face = s.window_colour(s.screenshot())
+    s.key("Tab")
+    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+    start_round(s, "q")
+    focus_guess_box(s)
+    for number, key in enumerate(misses[:6], 1):
+        guess(s, key, " _", TRIES + str(11 - number))
+    shot = s.screenshot()
+    check(s.figure_colours(shot) == {BLACK, face}, "the second round draws on something else than the button face")
+    check(s.figure_pixel(shot, 150, 90) == face and s.figure_pixel(shot, 140, 90) == BLACK, "head of the second round")
+
+
+def test_held_key(s):
+    start_round(s, "anna")
+    focus_guess_box(s)
+    s.hold("x", 10)
+    s.wait_view("the held key's guess", lambda v: v.tries == TRIES + "10" and v.text("Edeingabe") == "")
+    # A later guess is seen only after everything the hold sent: still one try less.
+    guess(s, "n", " _ N N _", TRIES + "10")
+    s.hold("n", 10)
+    guess(s, "shift+b", " _ N N _", TRIES + "9")
+    guess(s, "Shift_L", " _ N N _", TRIES + "9")  # no character: no guess
+
+
+def test_enter_is_a_blank(s):
+    start_round(s, "zwei worte")
+    focus_guess_box(s)
+    guess(s, "Return", "".join(" " + (" " if c == " " else "_") for c in "zwei worte"), "Versuche: 11")
+    s.key("z", "w", "e", "i", "o", "r")
+    s.wait_view("most of the word", lambda v: v.pattern == " Z W E I   W O R _ E")
+    s.key("t")
+    s.expect_message(WON)
+    s.close_message()
+    s.key("Tab")
+    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+    start_round(s, "ab")
+    focus_guess_box(s)
+    guess(s, "Return", " _ _", TRIES + "10")
+
+
+def test_german_characters(s):
+    word = "äÄß€"
+    start_round(s, word)
+    focus_guess_box(s)
+    guess(s, "ä", " ä _ _ _", "Versuche: 11", typed=True)
+    guess(s, "Ä", " ä Ä _ _", "Versuche: 11", typed=True)
+    guess(s, "ß", " ä Ä ß _", "Versuche: 11", typed=True)
+    # A character that Windows-1252 has no byte for is not taken by the box: no guess.
+    s.type("ж")
+    guess(s, "s", " ä Ä ß _", TRIES + "10")
+    s.type("€")
+    view = s.expect_message(WON)
+    check(view.text("LbWort") == " ä Ä ß €", f"pattern behind the message: {view.text('LbWort')!r}")
+
+
+def test_empty_word(s):
+    s.key("Return")
+    s.expect_message(EMPTY_WORD)
+    view = s.close_message()
+    check(view.phase == "word entry" and view.tries == "Versuche: 11", f"after the message: {view.summary()}")
+    check(view.focus == "MaskEdSuchwort", f"focus after Enter and the message: {view.focus}")
+
+    left, top = view.data["client"][:2]
+    x, y, width, height = view.controls["BTOk"]["box"]
+    s.tool("xdotool", "mousemove", str(left + x + width // 2), str(top + y + height // 2), "click", "1")
+    s.expect_message(EMPTY_WORD)
+    view = s.close_message()
+    check(view.focus == "BTOk", f"focus after the click and the message: {view.focus}")
+    check(view.phase == "word entry" and view.pattern is None, f"after the second message: {view.summary()}")
+    # Enter on the focused button is its click.
+    s.key("Return")
+    s.expect_message(EMPTY_WORD)
+    view = s.close_message()
+    check(view.focus == "BTOk", f"focus after Enter on the button and the message: {view.focus}")
+    s.key("Tab")
+    s.wait_view("Tab to go round to the secret-word box", lambda v: v.focus == "MaskEdSuchwort")
+
+
+def test_high_pixel_density(s):
+    """At 192 pixels per inch the window and its controls are twice the size, the font too,
+    and the figure keeps its coordinates: more of the ground and the post come into view."""
+    view = s.view()
+    # Twice 571 does not fit on the play-tests' screen at 261: Wine moves such a window left.
+    _, y, width, height = WINDOW_OUTER
+    left, top, outer_width, outer_height = view.data["outer"]
+    check((top, outer_width, outer_height) == (y, 2 * width, 2 * height), f"outer frame {view.data['outer']}")
+    check(0 <= left and left + outer_width <= 1280, f"the window is not on the screen: {view.data['outer']}")
+    for name, box in FORM.items():
+        doubled = tuple(2 * value for value in box)
+        check(tuple(view.controls[name]["box"]) == doubled, f"{name} at {view.controls[name]['box']}, expected {doubled}")
+    check(view.focus == "MaskEdSuchwort", f"focus at start: {view.focus}")
+    view = start_round(s, "anna")
+    # The label is as high as a line of the font: 13 at 96 pixels per inch. MS Sans Serif is a
+    # bitmap font, so at 22 pixels Wine takes its nearest size, 20 high.
+    check(view.controls["LbWort"]["box"][3] >= 20, f"the pattern label is {view.controls['LbWort']['box'][3]} high")
+    focus_guess_box(s)
+    guess(s, "x", " _ _ _ _", TRIES + "10")
+    shot = s.screenshot()
+    check(s.figure_colours(shot) == {BLACK, WHITE}, "the first miss shows no ground on the larger picture")
+    ground = [x for x in range(530) if s.figure_pixel(shot, x, 300) == BLACK]
+    check(ground == list(range(30, 160)), f"the ground covers {ground[:1]}..{ground[-1:]}")
+    guess(s, "y", " _ _ _ _", TRIES + "9")
+    shot = s.screenshot()
+    post = [y for y in range(498) if s.figure_pixel(shot, 60, y) == BLACK]
+    check(post == list(range(51, 301)), f"the post covers {post[:1]}..{post[-1:]}")
+    s.save_screenshot("windows-192-dpi")
+
+
+TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game")
+    parser.add_argument("--probe")
+    parser.add_argument("--prefix-file")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("tests", nargs="*")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(TESTS))
+        return 0
+    with open(args.prefix_file) as source:
+        prefix = source.read().strip()
+    for name in args.tests:
+        dpi = 192 if name == "high_pixel_density" else None
+        with WineSession(args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS"), dpi) as session:
+            TESTS[name](session)
+        print(f"PASS {name}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

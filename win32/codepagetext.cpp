@@ -1,0 +1,12 @@
+#include "codepagetext.h"
+
+#include "codepage.h"
+
+bool isTypeable(wchar_t character)
+{
+    // On Windows wchar_t is a UTF-16 unit.
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    const auto unit = static_cast<char32_t>(character);
+    const bool control = unit < U' ' || unit == U'\x7F';
+    return !control && hangman::codepage::canEncode(unit);
+}

@@ -1,0 +1,397 @@
+#include "tfhangman.h"
+
+#include "codepagetext.h"
+#include "controls.h"
+
+#include <string_view>
+
+namespace {
+
+// The layout at 96 pixels per inch: the window's outer frame, and every control's place and
+// size in the client area, in the order the layout creates them.
+constexpr POINT kWindowPosition{261, 200};
+constexpr SIZE kWindowSize{571, 308};
+constexpr int kFontPixelHeight = 11;
+
+constexpr RECT box(int left, int top, int width, int height)
+{
+    return {left, top, left + width, top + height};
+}
+
+constexpr RECT kImHangman = box(280, 8, 265, 249);
+constexpr RECT kLBEingabe = box(32, 200, 39, 13);
+constexpr RECT kLbversuche = box(32, 136, 63, 13);
+constexpr RECT kLbsuchwort = box(24, 16, 45, 13);
+constexpr RECT kLbWort = box(24, 80, 3, 13);
+constexpr RECT kEdeingabe = box(80, 200, 25, 21);
+constexpr RECT kMaskEdSuchwort = box(24, 40, 185, 21);
+constexpr RECT kBTOk = box(64, 88, 137, 33);
+
+constexpr wchar_t kPasswordCharacter = L'x';
+
+// Windows gives Return and the keypad's Enter the one key code 13.
+constexpr WORD kEnter = VK_RETURN;
+static_assert(kEnter == hangman::GameSteps::kEnter);
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)), L'\0');
+    if (!text.empty())
+        text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size() + 1))));
+    return text;
+}
+
+std::u16string utf16(const std::wstring& text)
+{
+    return {text.begin(), text.end()};
+}
+
+TFHangman* owner(HWND window)
+{
+    return reinterpret_cast<TFHangman*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// A paste holding anything a typed character could not be is refused whole, as typing it is.
+bool clipboardTypeable(HWND box)
+{
+    if (!OpenClipboard(box))
+        return false;
+    bool typeable = false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+            typeable = true;
+            for (; *text; ++text)
+                typeable = typeable && isTypeable(*text);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return typeable;
+}
+
+} // namespace
+
+TFHangman::TFHangman()
+    : steps_(*this)
+{
+}
+
+bool TFHangman::registerClass(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &TFHangman::windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = controls::kWindowClass;
+    return FigureImage::registerClass(instance) && RegisterClassExW(&windowClass) != 0;
+}
+
+HWND TFHangman::create(HINSTANCE instance, int show)
+{
+    // The system's pixels per inch, as this program has declared itself aware of them.
+    HDC screen = GetDC(nullptr);
+    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+
+    // The frame's outer size scales with the controls; the place on the screen does not.
+    const HWND window = CreateWindowExW(0, controls::kWindowClass, controls::kWindowTitle, WS_OVERLAPPEDWINDOW,
+                                        kWindowPosition.x, kWindowPosition.y, scaled(kWindowSize.cx),
+                                        scaled(kWindowSize.cy), nullptr, nullptr, instance, this);
+    if (window) {
+        ShowWindow(window, show);
+        UpdateWindow(window);
+    }
+    return window;
+}
+
+int TFHangman::scaled(int designPixels) const
+{
+    return MulDiv(designPixels, dpi_, USER_DEFAULT_SCREEN_DPI);
+}
+
+HWND TFHangman::createControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, RECT place)
+{
+    // Edit boxes have the sunken frame of the Windows of the game's time.
+    const DWORD extended = std::wstring_view(kind) == L"EDIT" ? WS_EX_CLIENTEDGE : 0;
+    const HWND control = CreateWindowExW(extended, kind, text, WS_CHILD | style, scaled(place.left), scaled(place.top),
+                                         scaled(place.right - place.left), scaled(place.bottom - place.top), window_,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)),
+                                         nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    return control;
+}
+
+void TFHangman::createControls()
+{
+    font_ = CreateFontW(-scaled(kFontPixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        L"MS Sans Serif");
+
+    const RECT image{scaled(kImHangman.left), scaled(kImHangman.top), scaled(kImHangman.right), scaled(kImHangman.bottom)};
+    ImHangman.create(window_, controls::ImHangman, image);
+    constexpr DWORD label = SS_LEFT | SS_NOPREFIX;
+    LBEingabe = createControl(L"STATIC", L"Eingabe", label, controls::LBEingabe, kLBEingabe);
+    Lbversuche = createControl(L"STATIC", L"Versuche: 11", label | WS_VISIBLE, controls::Lbversuche, kLbversuche);
+    Lbsuchwort = createControl(L"STATIC", L"Suchwort", label | WS_VISIBLE, controls::Lbsuchwort, kLbsuchwort);
+    LbWort = createControl(L"STATIC", L"", label, controls::LbWort, kLbWort);
+    constexpr DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
+    Edeingabe = createControl(L"EDIT", L"", edit, controls::Edeingabe, kEdeingabe);
+    MaskEdSuchwort = createControl(L"EDIT", L"", edit | ES_PASSWORD | WS_VISIBLE, controls::MaskEdSuchwort,
+                                   kMaskEdSuchwort);
+    BTOk = createControl(L"BUTTON", L"OK", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP | WS_VISIBLE, controls::BTOk, kBTOk);
+
+    SendMessageW(Edeingabe, EM_LIMITTEXT, 1, 0);
+    SendMessageW(MaskEdSuchwort, EM_LIMITTEXT, 0, 0); // no limit (an edit box's own is 30000)
+    SendMessageW(MaskEdSuchwort, EM_SETPASSWORDCHAR, kPasswordCharacter, 0);
+
+    // The boxes' key messages reach the handlers before the boxes handle them themselves.
+    for (HWND box : {Edeingabe, MaskEdSuchwort}) {
+        const auto previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TFHangman::boxProcedure)));
+        editProcedure_ = previous; // the same for both: the system's edit box
+    }
+    // No focus is set here: the window's first activation gives it to the first visible
+    // control in tab order, the secret-word box.
+}
+
+void TFHangman::BTOkClick()
+{
+    steps_.BTOkClick();
+}
+
+void TFHangman::MaskEdSuchwortKeyDown(WORD key)
+{
+    steps_.MaskEdSuchwortKeyDown(key);
+}
+
+void TFHangman::EdeingabeKeyDown(WORD key)
+{
+    steps_.EdeingabeKeyDown(key);
+}
+
+void TFHangman::EdeingabeKeyUp()
+{
+    steps_.EdeingabeKeyUp(utf16(windowText(Edeingabe)));
+}
+
+void TFHangman::neustart()
+{
+    steps_.neustart();
+}
+
+HWND TFHangman::control(hangman::Control control) const
+{
+    switch (control) {
+    case hangman::Control::LBEingabe:
+        return LBEingabe;
+    case hangman::Control::Edeingabe:
+        return Edeingabe;
+    case hangman::Control::LbWort:
+        return LbWort;
+    case hangman::Control::Lbversuche:
+        return Lbversuche;
+    case hangman::Control::MaskEdSuchwort:
+        return MaskEdSuchwort;
+    case hangman::Control::BTOk:
+        return BTOk;
+    }
+    return nullptr;
+}
+
+std::u16string TFHangman::text(hangman::Control which) const
+{
+    return utf16(windowText(control(which)));
+}
+
+void TFHangman::setText(hangman::Control which, std::u16string_view text)
+{
+    const HWND target = control(which);
+    const std::wstring wideText(text.begin(), text.end());
+    if (which == hangman::Control::LbWort || which == hangman::Control::Lbversuche)
+        showText(target, wideText);
+    else
+        SetWindowTextW(target, wideText.c_str());
+}
+
+void TFHangman::setVisible(hangman::Control which, bool visible)
+{
+    ShowWindow(control(which), visible ? SW_SHOW : SW_HIDE);
+}
+
+void TFHangman::clickOk()
+{
+    // The click as the button reports it, without the press that would take the focus to it.
+    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(controls::BTOk, BN_CLICKED), reinterpret_cast<LPARAM>(BTOk));
+}
+
+void TFHangman::showMessage(std::u16string_view text)
+{
+    const std::wstring wideText(text.begin(), text.end());
+    MessageBoxW(window_, wideText.c_str(), controls::kWindowTitle, MB_OK);
+}
+
+hangman::Canvas& TFHangman::figure()
+{
+    return ImHangman.canvas();
+}
+
+hangman::Size TFHangman::figureSize() const
+{
+    const SIZE size = ImHangman.pixelSize();
+    return {size.cx, size.cy};
+}
+
+// Labels take the size of their text, so the pattern label widens as the word grows.
+void TFHangman::showText(HWND label, const std::wstring& text)
+{
+    SetWindowTextW(label, text.c_str());
+    HDC dc = GetDC(label);
+    const HGDIOBJ previous = SelectObject(dc, font_);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(label, dc);
+    SetWindowPos(label, nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Tab and Shift+Tab, which the dialog manager hands to the window. When no control has the
+// focus, Tab starts from the first control in tab order.
+void TFHangman::moveFocus(bool backwards)
+{
+    const HWND focus = GetFocus();
+    const HWND from = IsChild(window_, focus) ? focus : nullptr;
+    const HWND next = GetNextDlgTabItem(window_, from, backwards);
+    if (!next)
+        return;
+    SetFocus(next);
+    if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(next, EM_SETSEL, 0, -1);
+}
+
+// A window remembers which control had the focus last, and gives the focus back to it when
+// it is activated again (after a message box, too). It cannot ask at its deactivation: a
+// message box disables its owner first, and that takes the focus from every control. When no
+// control had it, the first visible control in tab order gets it; one that has been hidden
+// since gets nothing.
+void TFHangman::rememberFocus(HWND control)
+{
+    rememberedFocus_ = control;
+}
+
+void TFHangman::restoreFocus()
+{
+    if (rememberedFocus_) {
+        SetFocus(IsWindowVisible(rememberedFocus_) ? rememberedFocus_ : window_);
+        return;
+    }
+    const HWND first = GetNextDlgTabItem(window_, nullptr, FALSE);
+    SetFocus(first ? first : window_);
+}
+
+LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        createControls();
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == BN_SETFOCUS) {
+            rememberFocus(reinterpret_cast<HWND>(lParam));
+            return 0;
+        }
+        if (LOWORD(wParam) == controls::BTOk && HIWORD(wParam) == BN_CLICKED) {
+            BTOkClick();
+            return 0;
+        }
+        // Enter on the focused button, which the dialog manager reports as the default command.
+        if (LOWORD(wParam) == IDOK && GetFocus() == BTOk) {
+            BTOkClick();
+            return 0;
+        }
+        return 0;
+    case WM_NEXTDLGCTL:
+        if (LOWORD(lParam))
+            SetFocus(reinterpret_cast<HWND>(wParam));
+        else
+            moveFocus(wParam != 0);
+        return 0;
+    case WM_SETFOCUS:
+        // The window itself has the focus, so no control has it: a hidden control gave it up.
+        rememberFocus(nullptr);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            restoreFocus();
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        DeleteObject(font_);
+        font_ = nullptr;
+        window_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT TFHangman::handleBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto key = static_cast<WORD>(wParam);
+    switch (message) {
+    case WM_GETDLGCODE:
+        // Enter belongs to the boxes' handlers, not to the dialog manager's default button.
+        if (wParam == kEnter)
+            return CallWindowProcW(editProcedure_, box, message, wParam, lParam) | DLGC_WANTALLKEYS;
+        break;
+    case WM_KEYDOWN:
+        if (box == MaskEdSuchwort)
+            MaskEdSuchwortKeyDown(key);
+        else
+            EdeingabeKeyDown(key);
+        break;
+    case WM_KEYUP:
+        if (box == Edeingabe)
+            EdeingabeKeyUp();
+        break;
+    case WM_CHAR:
+        // Enter inserts nothing; a character the code page cannot hold is not taken.
+        if (wParam == L'\r' || wParam == L'\n')
+            return 0;
+        if (wParam >= L' ' && !isTypeable(static_cast<wchar_t>(wParam)))
+            return 0;
+        break;
+    case WM_PASTE:
+        if (!clipboardTypeable(box))
+            return 0;
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcW(editProcedure_, box, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TFHangman::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TFHangman*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    TFHangman* self = owner(window);
+    return self && self->window_ ? self->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TFHangman::boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TFHangman* self = owner(GetParent(box));
+    return self->handleBox(box, message, wParam, lParam);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The game's one window on the Windows API: a secret word is typed into the password box and
+// confirmed, then guessed one character at a time in the guess box while the figure grows with
+// every miss.
+
+#include "figureimage.h"
+#include "gamecontrols.h"
+#include "gamesteps.h"
+
+#include <windows.h>
+
+#include <string>
+
+// The handlers hand their events to the game's steps (steps/), which are the same for the Qt
+// window; this class gives the steps its controls.
+class TFHangman final : private hangman::GameControls {
+public:
+    static bool registerClass(HINSTANCE instance);
+
+    TFHangman();
+    TFHangman(const TFHangman&) = delete;
+    TFHangman& operator=(const TFHangman&) = delete;
+
+    // Creates the window with its controls and shows it; nothing when that fails.
+    HWND create(HINSTANCE instance, int show);
+
+    // Click on OK, or Enter in the secret-word box: starts a round on the word typed.
+    void BTOkClick();
+    // Key press in the secret-word box.
+    void MaskEdSuchwortKeyDown(WORD key);
+    // Key press in the guess box: empties it, or leaves a blank there for Enter, before the box
+    // takes the key's character.
+    void EdeingabeKeyDown(WORD key);
+    // Key release in the guess box: the character the box holds is the guess.
+    void EdeingabeKeyUp();
+    // Back to word entry after a round is won or lost.
+    void neustart();
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+
+    void createControls();
+    HWND createControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, RECT box);
+    int scaled(int designPixels) const;
+    HWND control(hangman::Control control) const;
+    void showText(HWND label, const std::wstring& text);
+
+    std::u16string text(hangman::Control control) const override;
+    void setText(hangman::Control control, std::u16string_view text) override;
+    void setVisible(hangman::Control control, bool visible) override;
+    void clickOk() override;
+    void showMessage(std::u16string_view text) override;
+    hangman::Canvas& figure() override;
+    hangman::Size figureSize() const override;
+    void moveFocus(bool backwards);
+    void rememberFocus(HWND control);
+    void restoreFocus();
+
+    HWND window_ = nullptr;
+    int dpi_ = USER_DEFAULT_SCREEN_DPI;
+    HFONT font_ = nullptr;
+    WNDPROC editProcedure_ = nullptr;
+    HWND rememberedFocus_ = nullptr;
+
+    FigureImage ImHangman;
+    HWND LBEingabe = nullptr;
+    HWND Lbversuche = nullptr;
+    HWND Lbsuchwort = nullptr;
+    HWND LbWort = nullptr;
+    HWND Edeingabe = nullptr;
+    HWND MaskEdSuchwort = nullptr;
+    HWND BTOk = nullptr;
+
+    hangman::GameSteps steps_;
+};
