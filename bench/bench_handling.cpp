@@ -1,6 +1,6 @@
 // What a round start and one guess cost in the real window, from the key press to the changed
-// label on the screen, on the offscreen platform. Keys go in as window-system events, the way
-// tests/window drives the window; each measurement ends when the changed label has been painted.
+// label on the screen, on the offscreen platform. Keys go in as window-system events through the
+// window driver of tests/window; each measurement ends when the changed label has been painted.
 //
 // The window holds back an unmarked key release for a moment to see whether it belongs to a held
 // key (releasesettler.h). That wait is no work, so the benchmark sets the settle timer to zero:
@@ -8,6 +8,7 @@
 // the wait.
 
 #include "tfhangman.h"
+#include "windowdriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,15 +53,12 @@ public:
     static constexpr int kPatience = 10'000; // milliseconds; far beyond any budget
 
     Game()
+        : window_(driver_.window())
+        , settleTimer_(&driver_.releaseSettleTimer())
     {
-        window_.show();
-        activate();
-        settleTimer_ = window_.findChild<QTimer*>(QStringLiteral("releaseSettleTimer"));
-        if (!settleTimer_)
-            qFatal("no release settle timer");
         settleTimer_->setInterval(0);
-        pattern_ = child<QLabel>("LbWort");
-        tries_ = child<QLabel>("Lbversuche");
+        pattern_ = &driver_.label("LbWort");
+        tries_ = &driver_.label("Lbversuche");
         patternPaints_ = new PaintCounter(*pattern_);
         triesPaints_ = new PaintCounter(*tries_);
     }
@@ -75,11 +73,11 @@ public:
 
     void press(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::simulateEvent(window_.windowHandle(), true, key, modifiers, text, false);
+        driver_.press(key, text, modifiers);
     }
     void release(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::simulateEvent(window_.windowHandle(), false, key, modifiers, text, false);
+        driver_.release(key, text, modifiers);
     }
     void key(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -93,7 +91,7 @@ public:
         window_.neustart();
         if (QApplication::clipboard()->text() != word)
             QApplication::clipboard()->setText(word);
-        child<QLineEdit>("MaskEdSuchwort")->setFocus();
+        driver_.box("MaskEdSuchwort").setFocus();
         key(Qt::Key_V, {}, Qt::ControlModifier);
         settle();
     }
@@ -106,7 +104,7 @@ public:
         settle();
         key(Qt::Key_Tab);
         settle();
-        if (QApplication::focusWidget() != child<QLineEdit>("Edeingabe"))
+        if (driver_.focused() != &driver_.box("Edeingabe"))
             qFatal("the guess box did not get the focus");
     }
 
@@ -123,12 +121,7 @@ public:
 
     void settle()
     {
-        const QDeadlineTimer deadline(kPatience);
-        while (settleTimer_->isActive()) {
-            QCoreApplication::processEvents();
-            if (deadline.hasExpired())
-                qFatal("the held release was not handed on");
-        }
+        driver_.settle();
         QCoreApplication::processEvents();
     }
 
@@ -139,16 +132,8 @@ public:
     const QWidget& window() const { return window_; }
 
 private:
-    template <typename Control>
-    Control* child(const char* name) const
-    {
-        auto* found = window_.findChild<Control*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-
-    TFHangman window_;
+    WindowDriver driver_;
+    TFHangman& window_;
     QTimer* settleTimer_ = nullptr;
     QLabel* pattern_ = nullptr;
     QLabel* tries_ = nullptr;

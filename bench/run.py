@@ -28,11 +28,15 @@ import json
 import os
 import select
 import signal
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "playtest"))
+import desk  # noqa: E402  the tests' desks: the same Xvfb as the play-tests'
 
 import Xlib.error
 from Xlib import X, display as xdisplay
@@ -48,26 +52,6 @@ DAMAGE_CREATE = 1  # the minor opcode of DamageCreate
 
 def progress(text):
     print(text, file=sys.stderr, flush=True)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            server.kill()
-            server.wait()
-            sys.exit("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
 
 
 def resident_kib(pid):
@@ -143,11 +127,15 @@ class Watcher:
                 self.display.next_event()
 
 
-def measure_startup(game, floor, runs):
-    server, name = start_xvfb()
+def measure_startup(game, floor, runs, dpi=None):
+    """Alternating runs on a private Xvfb without a window manager; with `dpi`, Xft.dpi set first,
+    as a desktop at 150 % or 200 % does."""
+    workdir = tempfile.mkdtemp(prefix="hangman-bench-")
+    screen = desk.XDesk(workdir, dpi=dpi, window_manager=False)
     try:
-        environment = dict(os.environ, DISPLAY=name, QT_QPA_PLATFORM="xcb")
-        watcher = Watcher(name)
+        screen.start()
+        environment = screen.game_env
+        watcher = Watcher(environment["DISPLAY"])
         results = {"floor": [], "game": []}
         for run in range(runs + 1):  # the first pair warms the caches and is left out
             for label, command in (("floor", [floor]), ("game", [game])):
@@ -162,8 +150,8 @@ def measure_startup(game, floor, runs):
         watcher.display.close()
         return results
     finally:
-        server.terminate()
-        server.wait()
+        screen.end()
+        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def run_handling(program, repetitions):
@@ -219,6 +207,8 @@ def main():
 
     progress(f"start-up: the game and the floor program in turns on a private Xvfb, {arguments.runs} runs after a warm-up")
     startup = measure_startup(game, floor, arguments.runs)
+    progress(f"start-up at 192 dpi: the same, with Xft.dpi 192")
+    startup_192 = measure_startup(game, floor, arguments.runs, dpi=192)
     progress(f"handling: medians of {arguments.repetitions} repetitions each, on the offscreen platform")
     medians = run_handling(handling, arguments.repetitions)
 
@@ -244,6 +234,14 @@ def main():
         else:
             shown = (f"{game_value / 1024:.1f} MiB", f"{floor_value / 1024:.1f} MiB")
         row(what, *shown, f"{ratio:.3f}", f"<= {BUDGET_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_STARTUP_RATIO)
+
+    # At 200 % the window draws its text with the scalable face; reported beside the floor at
+    # the same setting, with no budget of its own.
+    for index, what in enumerate(labels[:2]):
+        game_value = statistics.median(figures[index] for figures in startup_192["game"])
+        floor_value = statistics.median(figures[index] for figures in startup_192["floor"])
+        row(f"{what} at 192 dpi", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
+            f"{game_value / floor_value:.3f}")
 
     # Each long row against the bare label showing the pattern the game shows at its end: the
     # fresh pattern after a round start and a miss (which leaves the pattern as it was), the

@@ -17,6 +17,11 @@ playtest_packages=(xvfb openbox xkb-data x11-xkb-utils x11-xserver-utils x11-uti
 # What the screen-reader play-tests need besides: Orca, and speech through speech-dispatcher
 # and espeak-ng to a null sound device.
 screenreader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
+# What the Wayland play-tests need besides: a headless compositor, screenshots of it, Qt's Wayland
+# platform, and what the German keyboard they type with is built from.
+wayland_playtest_packages=(sway grim qt6-wayland libwayland-dev libxkbcommon-dev xkb-data pkg-config util-linux)
+# What scripts/play needs on a Wayland session to run the game natively.
+wayland_packages=(qt6-wayland)
 # What the Windows edition needs: the mingw-w64 cross compiler (with its windres), the build
 # machine's own g++ for the icon tool, zip for the release, and Wine with its fonts to run the
 # Windows tests; its play-tests use the play-tests' X server, layout and tools besides.
@@ -65,9 +70,11 @@ ensure_packages() {
     rm -f "$log"
 }
 
-# Wine's MS Sans Serif, made known to fontconfig: system-wide as root, else for this user.
+# Wine's MS Sans Serif, and its scalable Tahoma for scaled screens (the look-alike is a bitmap
+# face with few sizes), made known to fontconfig: system-wide as root, else for this user.
 ensure_font() {
     local font=/usr/share/wine/fonts/ms_sans_serif.ttf
+    local scalable=/usr/share/wine/fonts/tahoma.ttf
     local conf=65-hangman-ms-sans-serif.conf
     local font_dir conf_dir
     if [ "$(id -u)" -eq 0 ]; then
@@ -77,11 +84,12 @@ ensure_font() {
         font_dir=${XDG_DATA_HOME:-$HOME/.local/share}/fonts/hangman
         conf_dir=${XDG_CONFIG_HOME:-$HOME/.config}/fontconfig/conf.d
     fi
-    if [ -e "$font_dir/ms_sans_serif.ttf" ] && cmp -s "$project_root/window/fonts/$conf" "$conf_dir/$conf"; then
+    if [ -e "$font_dir/ms_sans_serif.ttf" ] && [ -e "$font_dir/tahoma.ttf" ] && cmp -s "$project_root/window/fonts/$conf" "$conf_dir/$conf"; then
         return 0
     fi
     mkdir -p "$font_dir" "$conf_dir"
     ln -sf "$font" "$font_dir/ms_sans_serif.ttf"
+    ln -sf "$scalable" "$font_dir/tahoma.ttf"
     cp "$project_root/window/fonts/$conf" "$conf_dir/$conf"
     fc-cache "$font_dir" >/dev/null
 }

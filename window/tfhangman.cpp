@@ -1,20 +1,18 @@
 #include "tfhangman.h"
 
 #include "codepagetext.h"
+#include "labelfit.h"
 #include "latekeyforwarder.h"
-#include "longtextwidth.h"
 #include "passwordcutguard.h"
 #include "screenreaderbridge.h"
+#include "windowfont.h"
 #include "windowframe.h"
 
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 
 namespace {
-
-constexpr int kFontPixelHeight = 11;
 
 // The classic desktop gives Return and the keypad's Enter the one key code 13, the only one
 // the handlers test; Qt's codes for other keys are not the desktop's and go as none.
@@ -28,37 +26,6 @@ QString qtText(std::u16string_view text)
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
-// The size QLabel gives itself for its text, from one layout of it. QLabel's own size hint lays
-// the text out three times (for its minimum size as well), and on a long pattern that was most
-// of the cost of a guess. For plain text without word wrap, frame, margin or indent its hint is
-// the text's bounding box in a 2000-pixel box, aligned as the label is but not centred. A very
-// long pattern is not laid out for its size at all: the paint lays it out once already.
-QSize textSize(const QLabel& label)
-{
-    Q_ASSERT(label.textFormat() == Qt::PlainText && !label.wordWrap() && label.frameWidth() == 0);
-    Q_ASSERT(label.margin() == 0 && label.indent() <= 0 && label.minimumWidth() == 0 && !label.buddy());
-    constexpr int kLayoutBox = 2000;
-    const auto alignment = label.alignment() & ~(Qt::AlignHCenter | Qt::AlignVCenter);
-    const int flags = int(alignment) | Qt::TextExpandTabs;
-    const QMargins margins = label.contentsMargins();
-    const QFontMetrics metrics = label.fontMetrics();
-    const auto longWidth = longTextWidth(QFontMetricsF(label.font()), label.text());
-    const QSize box = longWidth ? QSize(*longWidth, metrics.height())
-                                : metrics.boundingRect(0, 0, kLayoutBox - margins.left() - margins.right(), kLayoutBox, flags, label.text()).size();
-    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
-    return (box + extra).expandedTo(label.minimumSize());
-}
-
-// Labels take the size of their text, so the pattern label widens as the word grows.
-void showText(QLabel& label, const QString& text)
-{
-    if (text == label.text())
-        return; // the label has that text's size already
-    label.setText(text);
-    label.ensurePolished();
-    label.resize(textSize(label));
-}
-
 } // namespace
 
 TFHangman::TFHangman(QWidget* parent)
@@ -67,9 +34,8 @@ TFHangman::TFHangman(QWidget* parent)
     , releases_([this] { return Edeingabe->text(); }, [this](const QString& boxText) { EdeingabeKeyUp(boxText); }, this)
 {
     setupUi(this);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(kFontPixelHeight);
-    setFont(font);
+    new LabelFit(*this);
+    new WindowFont(*this);
 
     MaskEdSuchwort->setValidator(new CodePageValidator(MaskEdSuchwort));
     Edeingabe->setValidator(new CodePageValidator(Edeingabe));
@@ -145,7 +111,7 @@ void TFHangman::setText(hangman::Control which, std::u16string_view text)
         box->setText(qtText(text));
         return;
     }
-    showText(static_cast<QLabel&>(widget), qtText(text));
+    LabelFit::showText(static_cast<QLabel&>(widget), qtText(text));
 }
 
 void TFHangman::setVisible(hangman::Control which, bool visible)

@@ -86,6 +86,7 @@ expected=$(sort <<EOT
 -rw-r--r-- root/root ./usr/share/metainfo/$app_id.metainfo.xml
 lrwxrwxrwx root/root ./etc/fonts/conf.d/65-hangman-ms-sans-serif.conf -> /usr/share/fontconfig/conf.avail/65-hangman-ms-sans-serif.conf
 lrwxrwxrwx root/root ./usr/share/fonts/truetype/hangman/ms_sans_serif.ttf -> ../../../wine/fonts/ms_sans_serif.ttf
+lrwxrwxrwx root/root ./usr/share/fonts/truetype/hangman/tahoma.ttf -> ../../../wine/fonts/tahoma.ttf
 EOT
 )
 actual=$(listing "$deb")
@@ -152,11 +153,12 @@ grep -q '^License: Expat$' "$root/usr/share/doc/hangman/copyright" || fail "the 
 # file of fonts-wine the font link points at, placed where that package puts it: it finds the
 # font through the package's relative link and the rule that the package's conf.d link switches
 # on, and without that rule it finds nothing, so the rule is what makes the difference.
-wine_font=/usr/share/wine/fonts/ms_sans_serif.ttf
-[ "$(dpkg-query -S "$wine_font" 2>/dev/null | cut -d: -f1)" = fonts-wine ] \
-    || fail "$wine_font does not come from fonts-wine here"
-mkdir -p "$root$(dirname "$wine_font")"
-cp "$wine_font" "$root$wine_font"
+for wine_font in /usr/share/wine/fonts/ms_sans_serif.ttf /usr/share/wine/fonts/tahoma.ttf; do
+    [ "$(dpkg-query -S "$wine_font" 2>/dev/null | cut -d: -f1)" = fonts-wine ] \
+        || fail "$wine_font does not come from fonts-wine here"
+    mkdir -p "$root$(dirname "$wine_font")"
+    cp "$wine_font" "$root$wine_font"
+done
 conf_link=$root/etc/fonts/conf.d/65-hangman-ms-sans-serif.conf
 switched_on_rule=$root$(readlink "$conf_link")
 [ -f "$switched_on_rule" ] || fail "the conf.d link points at $(readlink "$conf_link"), which is not in the package"
@@ -168,12 +170,15 @@ font_family_file() { # CONF_INCLUDE...
         for include in "$@"; do echo "<include>$include</include>"; done
         echo '<include>/usr/share/fontconfig/conf.avail/70-no-bitmaps.conf</include></fontconfig>'
     } >"$config"
-    FONTCONFIG_FILE=$config fc-list "MS Sans Serif" file
+    FONTCONFIG_FILE=$config fc-list "${family:-MS Sans Serif}" file
 }
 packaged_font="$root/usr/share/fonts/truetype/hangman/ms_sans_serif.ttf: "
 [ "$(font_family_file "$switched_on_rule")" = "$packaged_font" ] \
     || fail "fontconfig does not find MS Sans Serif in the package with its rule"
 [ -z "$(font_family_file)" ] || fail "fontconfig finds MS Sans Serif even without the rule; the check proves nothing"
+# The scaled screens' Tahoma is scalable and needs no rule.
+[ "$(family=Tahoma font_family_file)" = "$root/usr/share/fonts/truetype/hangman/tahoma.ttf: " ] \
+    || fail "fontconfig does not find Tahoma through the package's link"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "package checks passed"

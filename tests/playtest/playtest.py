@@ -17,6 +17,7 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import desk
 from session import FIGURE_ORIGIN, Failure, Session, check, hex_colour, wait_equal, wait_for
 
 WON = "Gewonnen! Glückwunsch."
@@ -276,15 +277,7 @@ def test_lost_rounds(s):
     check(view.tries == tries(0), f"tries label reads {view.tries!r} while the loss is shown")
     s.save_screenshot("lost")
     # Drag the message box aside to see all of the figure at the loss.
-    box = s.other_window()
-    s.tool("xdotool", "windowmove", str(box), "0", "0")
-    figure_left = s.client_origin()[0] + FIGURE_ORIGIN[0]
-
-    def box_aside():
-        info = s.window_info(box)
-        return info["Absolute upper-left X"] + info["Width"] < figure_left
-
-    wait_for("the message box to move aside", box_aside)
+    s.move_aside(s.other_window(), s.client_origin()[0] + FIGURE_ORIGIN[0] * s.scale)
     shot = wait_figure(s, "the right leg", lambda shot: s.figure_pixel(shot, 165, 185) == BLACK)
     for point, colour in (((180, 200), WHITE), ((120, 100), WHITE), ((150, 120), BLACK), ((60, 150), BLACK)):
         check(s.figure_pixel(shot, *point) == colour, f"{point} is {hex_colour(s.figure_pixel(shot, *point))} at the loss")
@@ -335,41 +328,168 @@ def test_paste(s):
     guess(s, "q", pattern(long_word, "Dä"), tries(10))
 
 
+def test_messages(s):
+    """The message for an empty word: a box of its own that takes the focus, closed with Enter,
+    and the focus back in the secret-word box."""
+    s.key("Return")
+    s.expect_message("Bitte geben sie ein Suchwort ein!")
+    s.close_message()
+    s.wait_view("the focus back in the secret-word box", lambda v: v.focused == "password text 'Suchwort'")
+    start_round(s, "ja", typed="ja")
+
+
+def test_switching_windows(s):
+    """Another program's window takes the focus and gives it back: the guess box has it again
+    and the next key is a guess."""
+    start_round(s, "ja", typed="ja")
+    focus_guess_box(s)
+    guess(s, "j", pattern("ja", "J"), tries(11))
+    s.start_other_program()
+    s.wait_view("the window to lose the focus", lambda v: v.focused is None or not v.window.focused)
+    s.activate(s.game_window)
+    s.wait_view("the focus back in the guess box", lambda v: v.focused == "text 'Eingabe'")
+    guess(s, "x", pattern("ja", "J"), tries(10))
+    s.key("a")
+    s.expect_message(WON)
+    s.close_message()
+
+
+# "Suchwort" on the screen at the design scale (96 dpi, the look-alike face): the box and the
+# amount of its ink, as scaled_96 measures them.
+DESIGN_INK = (44, 9)
+DESIGN_DARKNESS = 102
+
+
+def label_ink(s, shot, caption):
+    """The ink box and darkness of a label, in screen pixels, and its extents there."""
+    left, top, width, height = s.label_extents(caption)
+    if s.wayland:
+        origin = s.client_origin()
+        left, top = left + origin[0] / s.scale, top + origin[1] / s.scale
+    area = s.at_scale(left, top, width, height)
+    background = s.window_colour(shot)
+    box, darkness = shot.ink(area[0] - 2, area[1] - 2, area[2] + 4, area[3] + 4, background)
+    check(box is not None, f"no ink of {caption!r}")
+    return box, darkness, area
+
+
+def check_scaled_text(s):
+    """The captions on the screen: grown with the scale in height and ink, not spaced out, and
+    not cut by their labels."""
+    shot = s.screenshot()
+    for caption in ("Suchwort", "Versuche: 11"):
+        box, darkness, area = label_ink(s, shot, caption)
+        inside = (area[0] <= box[0] and area[1] <= box[1] and box[0] + box[2] <= area[0] + area[2]
+                  and box[1] + box[3] <= area[1] + area[3])
+        check(inside, f"{caption!r}: ink {box} outside its label {area}")
+        print(f"scale {s.scale:g}: {caption!r} ink {box[2]}x{box[3]} screen pixels, darkness {darkness:.0f}", flush=True)
+        if caption != "Suchwort":
+            continue
+        if s.scale == 1:
+            check((box[2], box[3]) == DESIGN_INK and round(darkness) == DESIGN_DARKNESS,
+                  f"at the design scale 'Suchwort' is {box[2]}x{box[3]} with darkness {darkness:.0f}")
+        check(box[3] >= 0.85 * DESIGN_INK[1] * s.scale, f"'Suchwort' is {box[3]} pixels high at scale {s.scale:g}")
+        check(darkness >= 0.5 * DESIGN_DARKNESS * s.scale ** 2,
+              f"'Suchwort' has {darkness:.0f} of ink at scale {s.scale:g}")
+        # Cut to "Suchwor", or drawn with stretched spacing, the ink would be wider or narrower
+        # for its height by a tenth or more.
+        shape, design_shape = box[2] / box[3], DESIGN_INK[0] / DESIGN_INK[1]
+        check(abs(shape - design_shape) < 0.06 * design_shape, f"'Suchwort' ink {box[2]}x{box[3]} at scale {s.scale:g}")
+
+
+def scaled_round(s):
+    check_scaled_text(s)
+    s.type("Ja")
+    if s.scale == 2:
+        s.save_screenshot("word-entry-200")
+    start_round(s, "Ja")
+    focus_guess_box(s)
+    guess(s, "x", pattern("Ja"), tries(10))
+    # The surface in screen pixels, the strokes at fixed ones: the ground at y 300 shows once
+    # the surface is higher than 300.
+    wait_figure(s, "the white surface", lambda shot: s.figure_colours(shot) == ({WHITE, BLACK} if s.scale * 249 > 300 else {WHITE}))
+    if s.scale * 249 > 300:
+        check(s.figure_pixel(s.screenshot(), 100, 300) == BLACK, "the ground does not show")
+    guess(s, "j", pattern("Ja", "J"), tries(10))
+    box, _, area = label_ink(s, s.screenshot(), pattern("Ja", "J"))
+    check(area[0] <= box[0] and box[0] + box[2] <= area[0] + area[2], f"the pattern's ink {box} is cut by {area}")
+    s.key("a")
+    s.expect_message(WON)
+    s.close_message()
+    s.wait_view("the reset", lambda v: v.phase == "word entry")
+
+
+def test_scaled_96(s):
+    """At 96 dpi the captions are the look-alike's, as the screenshots in docs/ show them."""
+    scaled_round(s)
+
+
+def test_scaled_144(s):
+    """At 150 % (Xft.dpi 144) the text is larger and whole, and a round plays."""
+    scaled_round(s)
+
+
+def test_scaled_192(s):
+    """At 200 % (Xft.dpi 192) likewise."""
+    scaled_round(s)
+
+
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
+# On X11 openbox gives or keeps the focus from a newly started second program at moments of its
+# own, which made that test race; there the QtTest window test covers switching windows.
+X11_TESTS = [name for name in TESTS if name != "switching_windows"]
+# The Xft.dpi a test's X server gets; the others run at 96.
+DPI = {"scaled_96": 96, "scaled_144": 144, "scaled_192": 192}
+# What runs on the Wayland desk too: the others read X properties and the X clipboard, or
+# set Xft.dpi.
+# There the scaled tests run on an output of that scale (192 dpi: scale 2).
+WAYLAND_TESTS = ["focus", "held_key", "german_keys", "lost_rounds", "messages", "switching_windows",
+                 "scaled_96", "scaled_192"]
 
 
-def main(tests=TESTS, driver=__file__):
-    """Runs `tests` (name to function) of the driver file `driver`; a test that needs a session of
-    another kind names its class as its `session_class`."""
+def main(tests=TESTS, driver=__file__, x11_tests=X11_TESTS, wayland_tests=WAYLAND_TESTS):
+    """Runs `tests` (name to function) of the driver file `driver`, those of `x11_tests` on the X
+    desk and those of `wayland_tests` on the Wayland one; a test that needs a session of another
+    kind names its class as its `session_class`."""
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game", help="the built hangman executable")
     parser.add_argument("--repeat", type=int, default=1, help="run each test this many times, each in a new session")
     parser.add_argument("--list", action="store_true", help="print the test names, one a line")
+    parser.add_argument("--desk", choices=("x11", "wayland"), default="x11",
+                        help="Xvfb with openbox, or sway (with --keyboard, the built desk_keyboard)")
+    parser.add_argument("--keyboard", help="the built desk_keyboard, for --desk wayland")
     parser.add_argument("--inside-bus", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("tests", nargs="*", metavar="TEST", help="the tests to run; all without any")
     args = parser.parse_args()
-    unknown = [name for name in args.tests if name not in tests]
+    available = wayland_tests if args.desk == "wayland" else x11_tests
+    unknown = [name for name in args.tests if name not in available]
     if unknown:
-        parser.error(f"no such test: {', '.join(unknown)}; there are {', '.join(tests)}")
+        parser.error(f"no such test on {args.desk}: {', '.join(unknown)}; there are {', '.join(available)}")
     # Ended from outside (a test's timeout), a run still ends what it started.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     if args.list:
-        print("\n".join(tests))
+        print("\n".join(available))
         return 0
     if not args.game:
         parser.error("--game is needed")
+    if args.desk == "wayland" and not args.keyboard:
+        parser.error("--desk wayland needs --keyboard")
 
     if args.inside_bus:
-        return run_one(args.game, args.tests[0], tests)
+        return run_one(args, args.tests[0], tests)
 
     failures = 0
-    for name in args.tests or list(tests):
+    for name in args.tests or available:
         for round_number in range(1, args.repeat + 1):
             # A process and a D-Bus session for each run: the accessibility library stays with
             # the first bus it finds.
             started = time.monotonic()
-            child = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(driver),
-                                      "--inside-bus", "--game", args.game, name], start_new_session=True)
+            command = ["dbus-run-session", "--", sys.executable, os.path.abspath(driver), "--inside-bus",
+                       "--desk", args.desk, "--game", os.path.abspath(args.game), name]
+            if args.desk == "wayland":
+                # sway refuses to run as root; the whole run, bus included, then runs as nobody.
+                command = desk.as_ordinary_user(command[:-1] + ["--keyboard", os.path.abspath(args.keyboard), name])
+            child = subprocess.Popen(command, start_new_session=True)
             try:
                 status = child.wait()
             finally:
@@ -382,10 +502,13 @@ def main(tests=TESTS, driver=__file__):
     return 1 if failures else 0
 
 
-def run_one(game, name, tests):
+def run_one(args, name, tests):
     try:
+        wayland = args.desk == "wayland"
         session_class = getattr(tests[name], "session_class", Session)
-        with session_class(game, os.environ.get("HANGMAN_SCREENSHOTS")) as session:
+        with session_class(args.game, None if wayland else os.environ.get("HANGMAN_SCREENSHOTS"), desk=args.desk,
+                           dpi=None if wayland else DPI.get(name), scale=DPI.get(name, 96) / 96 if wayland else 1,
+                           keyboard=args.keyboard) as session:
             tests[name](session)
     except Failure as failure:
         print(f"{name}: {failure}", flush=True)

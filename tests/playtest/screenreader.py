@@ -276,4 +276,5 @@ test_events.session_class = EventLogSession
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
 
 if __name__ == "__main__":
-    sys.exit(main(TESTS, __file__))
+    # Orca and the event listener run on the X desk only.
+    sys.exit(main(TESTS, __file__, x11_tests=list(TESTS), wayland_tests=[]))

@@ -1,78 +1,27 @@
-"""One play-test session: a private X server with a window manager and the German keyboard
-layout, an accessibility bus, and the built game as its own process.
+"""One play-test session: a desk (desk.py: a private X server with a window manager, or a
+headless Wayland compositor, each with the German keyboard layout and an accessibility bus) and
+the built game as its own process.
 
-The game is driven as a person drives it, with real X key events (xdotool), and read back
-through the accessibility bus (AT-SPI, as a screen reader reads it) and through screenshots of
-the X server. Nothing here sleeps to let the game catch up: every step waits for what it
-expects to see, with a deadline.
+The game is driven as a person drives it, with real key events, and read back through the
+accessibility bus (AT-SPI, as a screen reader reads it) and through screenshots. Nothing here
+sleeps to let the game catch up: every step waits for what it expects to see, with a deadline.
 """
 
 import ctypes
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
-import time
 from dataclasses import dataclass, field
 
-# Generous, because the sanitized build on a loaded two-core machine is slow; a passing step
-# never waits for it.
-DEADLINE_SECONDS = float(os.environ.get("HANGMAN_PLAYTEST_DEADLINE", "60"))
-POLL_SECONDS = 0.02
+import desk as desks
+# What the tests have always imported from here.
+from desk import (DEADLINE_SECONDS, POLL_SECONDS, REPEAT_DELAY_MS, REPEAT_RATE_HZ, Failure,  # noqa: F401
+                  Screenshot, check, end_orphans, hex_colour, run, wait_equal, wait_for)
 
 # The form's fixed place of the picture inside the client area.
 FIGURE_ORIGIN = (280, 8)
 FIGURE_SIZE = (265, 249)
-
-# What a held key does: the X server's own auto-repeat, set explicitly so a hold has a known
-# number of repeats whatever the server's defaults are.
-REPEAT_DELAY_MS = 400
-REPEAT_RATE_HZ = 30
-
-
-class Failure(AssertionError):
-    pass
-
-
-def wait_for(what, probe, deadline=DEADLINE_SECONDS):
-    """Polls `probe` until it returns something true and returns that; fails naming `what` and
-    what `probe` returned last."""
-    end = time.monotonic() + deadline
-    last = None
-    while True:
-        last = probe()
-        if last:
-            return last
-        if time.monotonic() > end:
-            raise Failure(f"timed out waiting for {what}; last seen: {last!r}")
-        time.sleep(POLL_SECONDS)
-
-
-def wait_equal(what, read, expected, deadline=DEADLINE_SECONDS):
-    """Polls `read` until it returns `expected`."""
-    seen = []
-
-    def probe():
-        seen[:] = [read()]
-        return seen[0] == expected
-
-    try:
-        wait_for(what, probe, deadline)
-    except Failure:
-        raise Failure(f"{what}: expected {expected!r}, still {seen[0]!r} after {deadline:.0f} s") from None
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def run(*args, timeout=30, check_status=True, **kwargs):
-    result = subprocess.run(args, capture_output=True, text=True, timeout=timeout, **kwargs)
-    if check_status and result.returncode != 0:
-        raise Failure(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.strip()}")
-    return result
 
 
 @dataclass
@@ -161,54 +110,29 @@ def alert_texts(alert):
     return [n.name for n in alert.walk() if n.role == "label" and n.name]
 
 
-class Screenshot:
-    """The X screen as 24-bit pixels."""
-
-    def __init__(self, ppm):
-        # "P6 <width> <height> 255" and one whitespace byte, then the pixels; ImageMagick writes
-        # no comments.
-        fields, position = [], 0
-        while len(fields) < 4:
-            while ppm[position:position + 1].isspace():
-                position += 1
-            start = position
-            while not ppm[position:position + 1].isspace():
-                position += 1
-            fields.append(ppm[start:position])
-        magic, width, height, maximum = fields
-        check(magic == b"P6" and maximum == b"255", f"unexpected screenshot format {fields}")
-        self.width, self.height = int(width), int(height)
-        self.data = ppm[position + 1:]
-        check(len(self.data) == 3 * self.width * self.height, "screenshot cut short")
-
-    def pixel(self, x, y):
-        offset = 3 * (y * self.width + x)
-        return tuple(self.data[offset:offset + 3])
-
-    def colours(self, left, top, width, height):
-        """The set of colours in a rectangle."""
-        found = set()
-        for y in range(top, top + height):
-            row = self.data[3 * (y * self.width + left):3 * (y * self.width + left + width)]
-            found.update(zip(row[0::3], row[1::3], row[2::3]))
-        return found
-
-
-def hex_colour(rgb):
-    return "#%02x%02x%02x" % rgb
-
-
 class Session:
-    """Starts everything in `__enter__` and ends all of it in `__exit__`, also after a failure."""
+    """Starts everything in `__enter__` and ends all of it in `__exit__`, also after a failure.
 
-    def __init__(self, game, screenshot_dir=None):
+    `desk` is "x11" (Xvfb with openbox; `dpi` sets Xft.dpi first) or "wayland" (sway, typed at
+    with `keyboard`, the built desk_keyboard; `scale` is the output's scale)."""
+
+    def __init__(self, game, screenshot_dir=None, desk="x11", dpi=None, keyboard=None, scale=1):
         self.game_path = os.path.abspath(game)
         self.screenshot_dir = screenshot_dir
-        self.processes = []
+        self.desk_kind = desk
+        self.dpi = dpi
+        self.keyboard = keyboard
+        # Screen pixels per logical pixel: the output's scale, or Xft.dpi over 96.
+        self.scale = dpi / 96 if dpi else scale
+        self.desk = None
         self.game = None
         self.game_window = None
         self.workdir = None
         self.env = None
+
+    @property
+    def wayland(self):
+        return self.desk_kind == "wayland"
 
     # -- start and end -------------------------------------------------------------------
 
@@ -233,64 +157,35 @@ class Session:
             self._end()
         return False
 
+    @property
+    def processes(self):
+        return self.desk.processes if self.desk else []
+
     def _spawn(self, name, args, **kwargs):
-        log = open(os.path.join(self.workdir, name + ".log"), "wb")
-        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                   env=kwargs.pop("env", self.env), **kwargs)
-        log.close()
-        self.processes.append(process)
-        return process
+        return self.desk.spawn(name, args, **kwargs)
 
     def _start(self):
-        self._start_x_server()
-        self._set_keyboard()
-        self._spawn("openbox", ["openbox", "--sm-disable"])
-        wait_for("the window manager", lambda: "window id" in self.xprop_root("_NET_SUPPORTING_WM_CHECK"))
-        self._spawn("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
-        wait_for("the accessibility bus", self._accessibility_bus_running)
+        if self.wayland:
+            self.desk = desks.WaylandDesk(self.workdir, self.keyboard, scale=self.scale)
+        else:
+            self.desk = desks.XDesk(self.workdir, dpi=self.dpi)
+        self.desk.start()
+        self.env = self.desk.env
+        # The accessibility library reads these when it first connects.
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"):
+            if name in self.env:
+                os.environ[name] = self.env[name]
+            else:
+                os.environ.pop(name, None)
+        self.desk.start_accessibility_bus()
         self._start_game()
 
-    def _start_x_server(self):
-        read_end, write_end = os.pipe()
-        # -noreset: the server would otherwise fall back to its own keyboard layout whenever
-        # its last client leaves, e.g. right after setxkbmap.
-        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], env=os.environ)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as reader:
-            while not number.endswith(b"\n"):
-                chunk = reader.read(1)
-                if not chunk:
-                    raise Failure("Xvfb ended without naming its display")
-                number += chunk
-        runtime = os.path.join(self.workdir, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(), XDG_RUNTIME_DIR=runtime)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        # The accessibility library reads these when it first connects.
-        os.environ["DISPLAY"] = self.env["DISPLAY"]
-        os.environ["XDG_RUNTIME_DIR"] = runtime
-
-    def _set_keyboard(self):
-        self.tool("setxkbmap", "de")
-        layout = self.tool("setxkbmap", "-query").stdout
-        check("layout:     de" in layout, f"the German layout did not take: {layout}")
-        self.tool("xset", "r", "on")
-        self.tool("xset", "r", "rate", str(REPEAT_DELAY_MS), str(REPEAT_RATE_HZ))
-
-    def _accessibility_bus_running(self):
-        # Asks whether the launcher owns its name without calling it, which would start another.
-        reply = self.tool("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                          "string:org.a11y.Bus", check_status=False).stdout
-        return "boolean true" in reply
-
     def _start_game(self):
-        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env = dict(self.desk.game_env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.game = self._spawn("game", [self.game_path], env=env)
         self.game_window = wait_for("the game window", self._find_main_window)
-        wait_for("the window manager's frame", lambda: self.frame_extents() is not None)
+        if not self.wayland:
+            wait_for("the window manager's frame", lambda: self.frame_extents() is not None)
         wait_for("the game window to be active", lambda: self.active_window() == self.game_window)
 
         import pyatspi  # only now: it connects to the bus of the display set above
@@ -300,6 +195,9 @@ class Session:
 
     def _find_main_window(self):
         check(self.game.poll() is None, f"the game ended at start:\n{self.game_output()}")
+        if self.wayland:
+            found = [w["id"] for w in self.desk.windows(self.game.pid) if w.get("name") == "Hangman"]
+            return found[0] if len(found) == 1 else None
         found = self.tool("xdotool", "search", "--onlyvisible", "--pid", str(self.game.pid),
                           "--name", "^Hangman$", check_status=False).stdout.split()
         return int(found[0]) if len(found) == 1 else None
@@ -313,33 +211,29 @@ class Session:
         return None
 
     def close_game(self):
-        """Ends the game as a person does (Alt+F4 in the window manager) and checks that it ends
-        cleanly, which under the sanitizers includes their reports at exit."""
+        """Ends the game as a person does (Alt+F4 in the window manager; on sway, its close
+        request to the window) and checks that it ends cleanly, which under the sanitizers
+        includes their reports at exit."""
         if self.game is None or self.game.poll() is not None:
             return
         while self.view().alerts:
             self.close_message()
-        self.key("alt+F4")
+        if self.wayland:
+            self.tool("swaymsg", f"[con_id={self.game_window}]", "kill")
+        else:
+            self.key("alt+F4")
         try:
             status = self.game.wait(timeout=DEADLINE_SECONDS)
         except subprocess.TimeoutExpired:
-            raise Failure("the game did not end after Alt+F4") from None
+            raise Failure("the game did not end after the window was closed") from None
         output = self.game_output()
         check(status == 0, f"the game ended with status {status}:\n{output}")
         for report in ("Sanitizer", "runtime error:"):
             check(report not in output, f"the game's output has a sanitizer report:\n{output}")
 
     def _end(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        end = time.monotonic() + 10
-        for process in reversed(self.processes):
-            try:
-                process.wait(timeout=max(0.1, end - time.monotonic()))
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        if self.desk:
+            self.desk.end()
         end_orphans()
         if self.workdir:
             shutil.rmtree(self.workdir, ignore_errors=True)
@@ -360,6 +254,8 @@ class Session:
     # -- the X side ----------------------------------------------------------------------
 
     def active_window(self):
+        if self.wayland:
+            return self.desk.focused_window()
         result = self.tool("xdotool", "getactivewindow", check_status=False)
         return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
 
@@ -392,6 +288,10 @@ class Session:
         return info
 
     def client_origin(self):
+        """The client area's top-left corner on the screen, in the screenshot's pixels."""
+        if self.wayland:
+            left, top = self.desk.client_rect(self.game_window)[:2]
+            return left * self.scale, top * self.scale
         info = self.window_info()
         return info["Absolute upper-left X"], info["Absolute upper-left Y"]
 
@@ -404,27 +304,34 @@ class Session:
         """The game's one shown window besides the main one: a message box, titled as it is."""
         found = self.tool("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.game.pid),
                           "--name", "^Hangman$", check_status=False).stdout.split()
+        if self.wayland:
+            found = [w["id"] for w in self.desk.windows(self.game.pid) if w.get("name") == "Hangman"]
         others = [int(w) for w in found if int(w) != self.game_window]
         check(len(others) == 1, f"expected one other window, found {len(others)}")
         return others[0]
 
     def screenshot(self):
-        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, env=self.env,
-                             timeout=30, check=True).stdout
-        return Screenshot(ppm)
+        return self.desk.screenshot()
+
+    def at_scale(self, *logical):
+        """Logical pixels of the form as whole screen pixels."""
+        return tuple(round(v * self.scale) for v in logical)
 
     def figure_pixel(self, shot, x, y):
+        """A pixel of the figure's surface, whose coordinates are screen pixels at any scale."""
         left, top = self.client_origin()
-        return shot.pixel(left + FIGURE_ORIGIN[0] + x, top + FIGURE_ORIGIN[1] + y)
+        origin = self.at_scale(*FIGURE_ORIGIN)
+        return shot.pixel(round(left) + origin[0] + x, round(top) + origin[1] + y)
 
     def figure_colours(self, shot):
         left, top = self.client_origin()
-        return shot.colours(left + FIGURE_ORIGIN[0], top + FIGURE_ORIGIN[1], *FIGURE_SIZE)
+        origin = self.at_scale(*FIGURE_ORIGIN)
+        return shot.colours(round(left) + origin[0], round(top) + origin[1], *self.at_scale(*FIGURE_SIZE))
 
     def window_colour(self, shot):
         # An empty spot of the client area, below the controls and left of the picture.
         left, top = self.client_origin()
-        return shot.pixel(left + 10, top + 270)
+        return shot.pixel(round(left) + self.at_scale(10)[0], round(top) + self.at_scale(270)[0])
 
     def save_screenshot(self, name):
         """With HANGMAN_SCREENSHOTS set, saves the window with its frame as <name>.png."""
@@ -442,19 +349,70 @@ class Session:
 
     def key(self, *keys):
         """Presses and releases each key or combination, e.g. "Tab", "shift+adiaeresis"."""
-        self.tool("xdotool", "key", "--clearmodifiers", *keys)
+        self.desk.key(*keys)
 
     def type(self, text):
-        self.tool("xdotool", "type", "--delay", "30", text)
+        self.desk.type(text)
 
     def hold(self, key, repeats):
-        """Holds a key down long enough for the X server to repeat it about `repeats` times."""
-        self.tool("xdotool", "keydown", key)
-        try:
-            # The hold itself is the action being tested, not a wait for the game.
-            time.sleep((REPEAT_DELAY_MS + repeats * 1000 / REPEAT_RATE_HZ) / 1000)
-        finally:
-            self.tool("xdotool", "keyup", key)
+        """Holds a key down long enough for it to repeat about `repeats` times."""
+        self.desk.hold(key, repeats)
+
+    def activate(self, window):
+        """Brings a window to the front with the keyboard focus, as a click on it does."""
+        if self.wayland:
+            self.tool("swaymsg", f"[con_id={window}]", "focus")
+        else:
+            self.tool("xdotool", "windowactivate", str(window))
+        wait_for("the window to be active", lambda: self.active_window() == window)
+
+    def start_other_program(self):
+        """Starts a second copy of the game as another program's window and gives it the focus;
+        returns its window. The session's end ends it."""
+        other = self._spawn("other", [self.game_path], env=self.desk.game_env)
+
+        def window():
+            if self.wayland:
+                found = [w["id"] for w in self.desk.windows(other.pid)]
+            else:
+                found = [int(w) for w in self.tool("xdotool", "search", "--onlyvisible", "--pid", str(other.pid),
+                                                   "--name", "^Hangman$", check_status=False).stdout.split()]
+            return found[0] if len(found) == 1 else None
+
+        found = wait_for("the other program's window", window)
+        # A window manager may keep the focus from a new window (openbox does, after recent
+        # input elsewhere); a person clicks on it then.
+        self.activate(found)
+        return found
+
+    def label_extents(self, name):
+        """left, top, width, height of the label with this text as AT-SPI reports them (logical
+        pixels; under Wayland relative to the window)."""
+        self.app.clear_cache()
+        pending = [self.app]
+        while pending:
+            accessible = pending.pop()
+            if accessible.getRoleName() == "label" and accessible.name == name:
+                box = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+                return box.x, box.y, box.width, box.height
+            pending += [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+        raise Failure(f"no label {name!r}")
+
+    def move_aside(self, window, left_of):
+        """Moves a window (a message box) to the screen's top-left corner, as a person drags it
+        aside, and waits until its right edge is left of `left_of` (screen pixels)."""
+        if self.wayland:
+            self.tool("swaymsg", f"[con_id={window}]", "move", "position", "0", "0")
+            rect = lambda: self.desk.client_rect(window)  # noqa: E731
+            wait_for("the window to move aside", lambda: (rect()[0] + rect()[2]) * self.scale < left_of)
+            return
+        self.tool("xdotool", "windowmove", str(window), "0", "0")
+
+        def aside():
+            info = self.window_info(window)
+            return info["Absolute upper-left X"] + info["Width"] < left_of
+
+        wait_for("the window to move aside", aside)
 
     def set_clipboard(self, text):
         # xclip stays in the background serving the text; the end of the session ends it.
@@ -528,30 +486,3 @@ class Session:
         self.key("Return")
         self.wait_view("the message box to close", lambda v: not v.alerts)
         wait_for("the game window to be active again", lambda: self.active_window() == self.game_window)
-
-
-def end_orphans():
-    """Ends every process that is still this one's child; the subreaper setting makes whatever a
-    started program left behind one of them."""
-    own = os.getpid()
-    for attempt in range(50):
-        children = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    fields = stat.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            if int(fields[1]) == own:
-                children.append((int(entry), fields[0]))
-        for pid, state in children:
-            if state == "Z":
-                os.waitpid(pid, 0)
-            else:
-                os.kill(pid, signal.SIGTERM if attempt < 25 else signal.SIGKILL)
-        if not children:
-            return
-        time.sleep(0.1)
-    raise Failure("processes started by the play-test did not end")

@@ -123,10 +123,17 @@ void WindowDriver::startRound(const QString& word)
     key(Qt::Key_Return);
 }
 
-void WindowDriver::settle()
+QTimer& WindowDriver::releaseSettleTimer() const
 {
     auto* timer = window_.findChild<QTimer*>(QStringLiteral("releaseSettleTimer"));
-    Q_ASSERT(timer);
+    if (!timer)
+        qFatal("no release settle timer");
+    return *timer;
+}
+
+void WindowDriver::settle()
+{
+    QTimer* timer = &releaseSettleTimer();
     // Waiting for it also keeps a release and the next press of the same key apart in the window
     // system's millisecond timestamps, as they are when a person types; and a person waits for
     // the window to be back after a message box before typing on.

@@ -1,7 +1,8 @@
 #pragma once
 
 // Drives the real game window the way a person does: keys through the window system into
-// whatever has the focus, message boxes read and closed with their OK button.
+// whatever has the focus, message boxes read and closed with their OK button. The QtTest
+// programs and the handling benchmark drive the window through it.
 
 #include "tfhangman.h"
 
@@ -60,6 +61,8 @@ public:
     std::function<void(QMessageBox& box)> closeBox;
 
     QWidget* focused() const { return QApplication::focusWidget(); }
+    // The timer that holds back a key release to see whether a press of the same key follows.
+    QTimer& releaseSettleTimer() const;
 
 private:
     void closeMessageBox();
