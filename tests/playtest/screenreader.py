@@ -103,6 +103,10 @@ def print_transcript(s):
     print("What Orca said:")
     for said in s.spoken():
         print(f"  {said}")
+    # Qt's warnings about its screen-reader key hold, if any, tell where a lost key went.
+    output = s.game_output().strip()
+    if output:
+        print(f"The game's output:\n{output}")
 
 
 def test_orca_won(s):
