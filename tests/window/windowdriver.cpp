@@ -136,8 +136,9 @@ void WindowDriver::settle()
     QTimer* timer = &releaseSettleTimer();
     // Waiting for it also keeps a release and the next press of the same key apart in the window
     // system's millisecond timestamps, as they are when a person types; and a person waits for
-    // the window to be back after a message box before typing on.
-    const QDeadlineTimer deadline(5000);
+    // the window to be back after a message box before typing on. The deadline is for a
+    // sanitized build on a busy machine; a window that is back ends the wait at once.
+    const QDeadlineTimer deadline(30'000);
     while ((timer->isActive() || !window_.isActiveWindow()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QVERIFY2(!timer->isActive(), "a held-back key release was never dealt with");

@@ -21,6 +21,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "playtest"))
+import desk as desks  # noqa: E402
 from session import DEADLINE_SECONDS, Failure, Session, check, hex_colour, run, wait_for  # noqa: E402
 
 WON = "Gewonnen! Glückwunsch."
@@ -108,11 +109,11 @@ class WineSession(Session):
         self.probe = None
 
     def _start(self):
-        self._start_x_server()
-        self._set_keyboard()
-        self._spawn("openbox", ["openbox", "--sm-disable"])
-        wait_for("the window manager", lambda: "window id" in self.xprop_root("_NET_SUPPORTING_WM_CHECK"))
-        self.env = dict(self.env, WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        # The play-tests' X desk at 96 dpi: Wine ignores Xft.dpi and takes its own setting below.
+        self.desk = desks.XDesk(self.workdir)
+        self.desk.start()
+        self.env = dict(self.desk.env, WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.desk.env = self.env
         if self.dpi:
             # Wine takes the system's pixels per inch from here, read when a program starts.
             self._set_pixel_density(["add", *self.PIXEL_DENSITY, "/t", "REG_DWORD", "/d", str(self.dpi)])
