@@ -116,33 +116,66 @@ ScreenReaderBridge::ScreenReaderBridge(QWidget& window, QLineEdit& guessBox, con
     , tries_(tries)
 {
     installOnce();
+    QAccessible::installActivationObserver(this);
     // Qt exposes a plain top-level widget as a filler, which has no title to read.
     window_.setProperty(kRoleProperty, int(QAccessible::Window));
 }
 
+ScreenReaderBridge::~ScreenReaderBridge()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
 QString ScreenReaderBridge::spokenState(const QString& pattern, const QString& tries)
 {
-    QStringList words = pattern.split(u' ', Qt::SkipEmptyParts);
-    for (QString& word : words) {
-        if (word == u"_")
-            word = QString::fromUtf16(gametexts::kSpokenBlank);
+    // One pass over the pattern, since it is spoken after every guess and may be long: its words
+    // (the characters between the blanks) joined by one blank, a hidden position as its word.
+    const QStringView blank(gametexts::kSpokenBlank);
+    QString spoken;
+    spoken.reserve(pattern.size() * blank.size() + tries.size() + 2);
+    for (qsizetype at = 0; at < pattern.size();) {
+        if (pattern[at] == u' ') {
+            ++at;
+            continue;
+        }
+        const qsizetype start = at;
+        while (at < pattern.size() && pattern[at] != u' ')
+            ++at;
+        const QStringView word = QStringView(pattern).sliced(start, at - start);
+        if (!spoken.isEmpty())
+            spoken += u' ';
+        spoken += word == u"_" ? blank : word;
     }
     QString spokenTries = tries;
     spokenTries.replace(u':', u' ');
     spokenTries = spokenTries.simplified();
-    if (words.isEmpty())
+    if (spoken.isEmpty())
         return spokenTries;
-    return words.join(u' ') + QStringLiteral(", ") + spokenTries;
+    return spoken + QStringLiteral(", ") + spokenTries;
 }
 
 void ScreenReaderBridge::stateChanged()
 {
-    // Kept up to date even without a screen reader (it is one string), so that one started
-    // in the middle of a round finds it right.
-    const QString state = spokenState(pattern_.isVisible() ? pattern_.text() : QString(), tries_.text());
+    // Setting a long description costs as much as showing the pattern, so it is kept only while
+    // the platform's accessibility is on, and brought up to date when it comes on.
+    if (!accessibilityOn_)
+        return;
+    const QString state = currentState();
     guessBox_.setAccessibleDescription(state);
     if (QAccessible::isActive())
         announce(state);
+}
+
+QString ScreenReaderBridge::currentState() const
+{
+    return spokenState(pattern_.isVisible() ? pattern_.text() : QString(), tries_.text());
+}
+
+void ScreenReaderBridge::accessibilityActiveChanged(bool active)
+{
+    accessibilityOn_ = active;
+    if (active)
+        guessBox_.setAccessibleDescription(currentState());
 }
 
 void ScreenReaderBridge::announce(const QString& text)

@@ -8,10 +8,12 @@
 // - after every change of the labels a running screen reader speaks the new state once: a
 //   hidden notification object is shown anew with the state as its name (the screen reader
 //   drops name changes of labels, and Qt has no announcement of its own);
-// - the guess box describes itself by the state, so its focus and "where am I" say it too.
+// - the guess box describes itself by the state, so its focus and "where am I" say it too, while
+//   accessibility is on.
 // Nothing of this costs anything while no screen reader runs: Qt calls none of it then, and the
 // notification object is made only once one is running.
 
+#include <QAccessible>
 #include <QObject>
 #include <QString>
 
@@ -19,13 +21,14 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-class ScreenReaderBridge final : public QObject {
+class ScreenReaderBridge final : public QObject, private QAccessible::ActivationObserver {
     Q_OBJECT
 
 public:
     // The state is read from the pattern and tries labels; the guess box carries it as its
     // description.
     ScreenReaderBridge(QWidget& window, QLineEdit& guessBox, const QLabel& pattern, const QLabel& tries);
+    ~ScreenReaderBridge() override;
 
     // The labels have changed: tells a running screen reader the new state.
     void stateChanged();
@@ -35,6 +38,8 @@ public:
     static QString spokenState(const QString& pattern, const QString& tries);
 
 private:
+    void accessibilityActiveChanged(bool active) override;
+    QString currentState() const;
     void announce(const QString& text);
 
     QWidget& window_;
@@ -42,4 +47,5 @@ private:
     const QLabel& pattern_;
     const QLabel& tries_;
     QWidget* notification_ = nullptr;
+    bool accessibilityOn_ = QAccessible::isActive();
 };

@@ -2,6 +2,7 @@
 #include "windowdriver.h"
 
 #include <QAccessible>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -96,6 +97,7 @@ void ScreenReaderTest::spokenState_data()
     QTest::newRow("won") << " J A Z Z" << "Versuche: 10" << "J A Z Z, Versuche 10";
     QTest::newRow("lost") << " _ _" << "Versuche: 0" << "Strich Strich, Versuche 0";
     QTest::newRow("reset: no pattern") << "" << "Versuche:11" << "Versuche 11";
+    QTest::newRow("revealed blank") << " A   B _" << "Versuche: 9" << "A B Strich, Versuche 9";
     QTest::newRow("other characters") << " Ä _ € ß" << "Versuche:11" << "Ä Strich € ß, Versuche 11";
 }
 
@@ -125,6 +127,9 @@ void ScreenReaderTest::nothingIsMadeWithoutScreenReader()
 void ScreenReaderTest::descriptionFollowsEveryChange()
 {
     WindowDriver game;
+    // What the platform does when a screen reader comes; offscreen it tells the observers only.
+    QAccessible::setActive(true);
+    const auto off = qScopeGuard([] { QAccessible::setActive(false); });
     QLineEdit& guessBox = game.box("Edeingabe");
     const struct {
         std::function<void()> step;
