@@ -101,6 +101,10 @@ class View:
             return "guessing"
         return "neither"
 
+    def summary(self):
+        return (f"phase {self.phase!r}, pattern {self.pattern!r}, tries {self.tries!r}, focus {self.focused}, "
+                f"messages {self.messages}")
+
     @property
     def messages(self):
         return [text for alert in self.alerts for text in alert_texts(alert)]
@@ -468,9 +472,7 @@ class Session:
         try:
             wait_for(what, probe)
         except Failure:
-            view = seen[0]
-            raise Failure(f"timed out waiting for {what}; shown: phase {view.phase!r}, pattern {view.pattern!r}, "
-                          f"tries {view.tries!r}, focus {view.focused}, messages {view.messages}") from None
+            raise Failure(f"timed out waiting for {what}; shown: {seen[0].summary()}") from None
         return seen[0]
 
     def expect_message(self, text):

@@ -157,19 +157,6 @@ class WineSession(Session):
         check(data.get("found"), "the game window is gone")
         return View(data)
 
-    def wait_view(self, what, condition):
-        seen = []
-
-        def probe():
-            seen[:] = [self.view()]
-            return condition(seen[0])
-
-        try:
-            wait_for(what, probe)
-        except Failure:
-            raise Failure(f"timed out waiting for {what}; shown: {seen[0].summary()}") from None
-        return seen[0]
-
     def expect_message(self, text):
         view = self.wait_view(f"the message {text!r}", lambda v: v.messages and v.data["active"] == "message")
         check(view.messages == [text], f"message box says {view.messages}, expected {text!r}")
