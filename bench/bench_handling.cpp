@@ -21,7 +21,9 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -143,6 +145,9 @@ private:
 
 std::unique_ptr<Game> game;
 
+// From this length on, a measurement has a floor.
+constexpr qsizetype kFloorLength = 100'000;
+
 // A word with an umlaut in it, so that the code page is exercised; "e" is in it, "x" is not.
 QString wordOf(qsizetype length)
 {
@@ -154,39 +159,112 @@ QString wordOf(qsizetype length)
     return word;
 }
 
+// The CPU time this thread has used, in milliseconds: everything measured runs in it.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The least that showing a pattern can cost, the floor of the budgets for long words: a bare
+// QLabel with the game's font, the size of the game's pattern label, in a plain window of the
+// game's size, taking the text and painting it once.
+class BareLabel {
+public:
+    BareLabel()
+    {
+        window_.setFont(game->window().font());
+        window_.resize(game->window().size());
+        label_.setTextFormat(Qt::PlainText);
+        label_.move(game->pattern().pos());
+        window_.show();
+        if (!QTest::qWaitForWindowExposed(&window_))
+            qFatal("the bare label's window was not shown");
+        game->activate();
+    }
+
+    // The label, empty and painted so, takes `text` and is painted: its CPU time in ms.
+    double show(const QString& text, const QSize& size)
+    {
+        label_.resize(size);
+        if (!label_.text().isEmpty()) {
+            const int cleared = paints_->paints();
+            label_.setText(QString());
+            game->waitForPaint(*paints_, cleared);
+        }
+        const int before = paints_->paints();
+        const double started = threadCpuMilliseconds();
+        label_.setText(text);
+        game->waitForPaint(*paints_, before);
+        return threadCpuMilliseconds() - started;
+    }
+
+private:
+    QWidget window_;
+    QLabel label_{&window_};
+    PaintCounter* paints_ = new PaintCounter(label_);
+};
+
+// Runs `measured` once an iteration after `prepare`, until `painted` has been painted. On a long
+// word every iteration also shows the text the game ended with in a bare label: the floor,
+// measured right after the game's figure, so that a machine that slows down or speeds up for a
+// while (a busy neighbour, a changing clock) changes both alike. Their ratio, the game's CPU time
+// over the floor's, goes into the counters with the floor's own time.
+template <typename Prepare, typename Measured>
+void measureAgainstFloor(benchmark::State& state, const PaintCounter& painted, Prepare prepare, Measured measured)
+{
+    std::optional<BareLabel> bare;
+    if (state.range(0) >= kFloorLength)
+        bare.emplace();
+    double gameTime = 0;
+    double floorTime = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        const int paints = painted.paints();
+        const double started = threadCpuMilliseconds();
+        state.ResumeTiming();
+
+        measured();
+        game->waitForPaint(painted, paints);
+
+        state.PauseTiming();
+        gameTime += threadCpuMilliseconds() - started;
+        if (bare) {
+            floorTime += bare->show(game->pattern().text(), game->pattern().size());
+            game->activate();
+        }
+        state.ResumeTiming();
+    }
+    if (bare && floorTime > 0) {
+        state.counters["floor_ms"] = benchmark::Counter(floorTime, benchmark::Counter::kAvgIterations);
+        state.counters["ratio"] = gameTime / floorTime;
+    }
+}
+
 void roundStart(benchmark::State& state)
 {
     const QString word = wordOf(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        game->enterWord(word);
-        const int paints = game->patternPaints().paints();
-        state.ResumeTiming();
-
+    measureAgainstFloor(state, game->patternPaints(), [&] { game->enterWord(word); }, [&] {
         game->press(Qt::Key_Return);
         game->release(Qt::Key_Return);
-        game->waitForPaint(game->patternPaints(), paints);
-    }
+    });
     if (game->pattern().text().size() != 2 * word.size())
         state.SkipWithError("the round did not start");
 }
 
-// One guess: `character` is a hit when `hit`, a miss otherwise.
+// One guess: `character` is a hit when `hit`, a miss otherwise. The floor is the pattern the
+// game shows after it: the one with the hit revealed, or after a miss the fresh one.
 void guess(benchmark::State& state, const QString& character, bool hit)
 {
     const QString word = wordOf(state.range(0));
     const Qt::Key key = Qt::Key(character.toUpper().front().unicode());
     const PaintCounter& changed = hit ? game->patternPaints() : game->triesPaints();
-    for (auto _ : state) {
-        state.PauseTiming();
-        game->startRound(word);
-        const int paints = changed.paints();
-        state.ResumeTiming();
-
+    measureAgainstFloor(state, changed, [&] { game->startRound(word); }, [&] {
         game->press(key, character);
         game->release(key, character);
-        game->waitForPaint(changed, paints);
-    }
+    });
     const bool revealed = game->pattern().text().contains(character.toUpper());
     const bool counted = game->tries().text() == QStringLiteral("Versuche: 10");
     if (revealed != hit || counted == hit)
@@ -203,79 +281,6 @@ void guessMiss(benchmark::State& state)
     guess(state, QStringLiteral("x"), false);
 }
 
-// The least that showing a pattern can cost, the floor of the budgets for long words: a bare
-// QLabel with the game's font, the size of the game's pattern label, in a plain window of the
-// game's size, taking the text and painting it once. The text is the one the game itself showed
-// for the same word: the fresh pattern after a round start, or the pattern after the hit.
-class BareLabel {
-public:
-    BareLabel()
-    {
-        window_.setFont(game->window().font());
-        window_.resize(game->window().size());
-        label_.setTextFormat(Qt::PlainText);
-        label_.move(game->pattern().pos());
-        window_.show();
-        if (!QTest::qWaitForWindowExposed(&window_))
-            qFatal("the bare label's window was not shown");
-    }
-
-    // Empty again and painted so, ready for the next measurement.
-    void clear(const QSize& size)
-    {
-        label_.resize(size);
-        if (label_.text().isEmpty())
-            return;
-        const int before = paints_->paints();
-        label_.setText(QString());
-        game->waitForPaint(*paints_, before);
-    }
-
-    QLabel& label() { return label_; }
-    const PaintCounter& paints() const { return *paints_; }
-
-private:
-    QWidget window_;
-    QLabel label_{&window_};
-    PaintCounter* paints_ = new PaintCounter(label_);
-};
-
-void bareLabel(benchmark::State& state, bool hit)
-{
-    game->startRound(wordOf(state.range(0)));
-    if (hit) {
-        game->key(Qt::Key_E, QStringLiteral("e"));
-        game->settle();
-    }
-    const QString text = game->pattern().text();
-    const QSize size = game->pattern().size();
-    {
-        BareLabel bare;
-        for (auto _ : state) {
-            state.PauseTiming();
-            bare.clear(size);
-            const int paints = bare.paints().paints();
-            state.ResumeTiming();
-
-            bare.label().setText(text);
-            game->waitForPaint(bare.paints(), paints);
-        }
-        if (bare.label().text() != text)
-            state.SkipWithError("the bare label did not take the text");
-    }
-    game->activate();
-}
-
-void bareLabelFreshPattern(benchmark::State& state)
-{
-    bareLabel(state, false);
-}
-
-void bareLabelHitPattern(benchmark::State& state)
-{
-    bareLabel(state, true);
-}
-
 void lengths(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(10)->Arg(1'000)->Arg(100'000);
@@ -287,8 +292,6 @@ void lengths(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(roundStart)->Apply(lengths);
 BENCHMARK(guessHit)->Apply(lengths);
 BENCHMARK(guessMiss)->Apply(lengths);
-BENCHMARK(bareLabelFreshPattern)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(bareLabelHitPattern)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char* argv[])
 {

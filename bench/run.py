@@ -13,11 +13,11 @@ changed for the measurement.
 Handling: bench_handling's medians. Everything from the key to the painted label happens in the
 process's one thread on the offscreen platform, so its CPU time is the work itself; the wall time
 beside it also holds whatever else the machine was doing, and the budgets are on the CPU time.
-The budgets of the long words are ratios to floors measured
-in the same run: a round start and a guess on 100,000 characters against a bare QLabel taking
-and painting the same pattern text once, and the growth from 1,000 to 100,000 characters against
-a hundredfold (linear) growth with some room. Only the 10-character budget is absolute: far
-below what a person notices, whatever the machine.
+The budgets of the long words are ratios to floors measured in the same iterations: a round
+start and a guess on 100,000 characters against a bare QLabel taking and painting the pattern
+text the game ended with, right after the game's own figure, and the growth from 1,000 to
+100,000 characters against a hundredfold (linear) growth with some room. Only the 10-character
+budget is absolute: far below what a person notices, whatever the machine.
 
 Progress goes to standard error; the table, and a last line naming every budget that was not
 met, to standard output. The exit status is 0 only when every budget was met.
@@ -154,6 +154,13 @@ def measure_startup(game, floor, runs, dpi=None):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def paired_ratio(startup, index):
+    """The median of the ratios of each run's game and floor figures. The two of a run follow each
+    other, so a machine that slows down or speeds up over the measurement (a busy neighbour, a
+    changing clock) changes both alike."""
+    return statistics.median(game[index] / floor[index] for game, floor in zip(startup["game"], startup["floor"]))
+
+
 def run_handling(program, repetitions):
     with tempfile.TemporaryDirectory(prefix="hangman-bench.") as folder:
         report = os.path.join(folder, "handling.json")
@@ -169,7 +176,9 @@ def run_handling(program, repetitions):
         for line in runner.stdout:
             fields = line.split()
             if fields and fields[0].endswith("_median"):
-                progress(f"handling: {fields[0].removesuffix('/real_time_median')}: wall {' '.join(fields[1:3])}, cpu {' '.join(fields[3:5])}")
+                floor = "".join(f", {field.replace('_', ' ').replace('=', ' ')}" for field in fields[6:])
+                progress(f"handling: {fields[0].removesuffix('/real_time_median')}: wall {' '.join(fields[1:3])}, "
+                         f"cpu {' '.join(fields[3:5])}{floor}")
             elif fields and not line.startswith(("-", "Benchmark", "Run on", "Load Average", "CPU Caches", "  L")):
                 other.append(line.rstrip())
         if runner.wait() != 0:
@@ -184,7 +193,8 @@ def run_handling(program, repetitions):
             sys.exit(f"{entry['run_name']}: {entry.get('error_message')}")
         factor = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
         name, length = entry["run_name"].split("/")[:2]
-        medians[(name, int(length))] = (entry["real_time"] * factor, entry["cpu_time"] * factor)
+        medians[(name, int(length))] = (entry["real_time"] * factor, entry["cpu_time"] * factor,
+                                        entry.get("floor_ms"), entry.get("ratio"))
     return medians
 
 
@@ -228,7 +238,7 @@ def main():
     for index, what in enumerate(labels):
         game_value = statistics.median(figures[index] for figures in startup["game"])
         floor_value = statistics.median(figures[index] for figures in startup["floor"])
-        ratio = game_value / floor_value
+        ratio = paired_ratio(startup, index)
         if index < 2:
             shown = (f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms")
         else:
@@ -241,26 +251,23 @@ def main():
         game_value = statistics.median(figures[index] for figures in startup_192["game"])
         floor_value = statistics.median(figures[index] for figures in startup_192["floor"])
         row(f"{what} at 192 dpi", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
-            f"{game_value / floor_value:.3f}")
+            f"{paired_ratio(startup_192, index):.3f}")
 
-    # Each long row against the bare label showing the pattern the game shows at its end: the
-    # fresh pattern after a round start and a miss (which leaves the pattern as it was), the
-    # pattern with the hit revealed after a hit.
-    names = (("roundStart", "round start (Enter to painted pattern)", "bareLabelFreshPattern"),
-             ("guessHit", "guess, hit (press to painted pattern)", "bareLabelHitPattern"),
-             ("guessMiss", "guess, miss (press to painted tries)", "bareLabelFreshPattern"))
-    for name, what, floor_name in names:
+    # Each long row against the bare label showing the pattern the game shows at its end, measured
+    # in the same iterations (the medians of the repetitions' floor times and ratios).
+    names = (("roundStart", "round start (Enter to painted pattern)"),
+             ("guessHit", "guess, hit (press to painted pattern)"),
+             ("guessMiss", "guess, miss (press to painted tries)"))
+    for name, what in names:
         for length in (10, 1_000, 100_000):
-            wall, value = medians[(name, length)]
+            wall, value, floor_value, ratio = medians[(name, length)]
             shown = f"{duration(value)} (wall {duration(wall)})"
             if length == 10:
                 row(f"{what}, {length:,} chars", shown, budget=f"< {BUDGET_SMALL_MS:g} ms", met=value < BUDGET_SMALL_MS)
             elif length == 1_000:
                 row(f"{what}, {length:,} chars", shown)
             else:
-                floor_wall, floor_value = medians[(floor_name, length)]
-                ratio = value / floor_value
-                row(f"{what}, {length:,} chars", shown, f"{duration(floor_value)} (wall {duration(floor_wall)}), bare label",
+                row(f"{what}, {length:,} chars", shown, f"{duration(floor_value)}, bare label",
                     f"{ratio:.2f}", f"<= {BUDGET_LARGE_RATIO:.2f} x floor", ratio <= BUDGET_LARGE_RATIO)
         growth = medians[(name, 100_000)][1] / medians[(name, 1_000)][1]
         row(f"{what}, growth 1,000 to 100,000 chars", "", "", f"{growth:.0f} x", f"<= {BUDGET_GROWTH:.0f} x",
@@ -268,8 +275,9 @@ def main():
 
     header = ("measurement", "game", "floor", "ratio", "budget", "met")
     widths = [max(len(str(line[column])) for line in rows + [header]) for column in range(len(header))]
-    print(f"Start-up: medians of {arguments.runs} alternating runs each after a warm-up; "
-          f"handling: medians of {arguments.repetitions} repetitions, CPU time (wall time beside it).")
+    print(f"Start-up: medians of {arguments.runs} alternating runs each after a warm-up, the ratio the median of "
+          f"the runs' ratios; handling: medians of {arguments.repetitions} repetitions, CPU time "
+          "(wall time beside it), each long word's floor measured in the same iterations.")
     for line in [header, tuple("-" * width for width in widths)] + rows:
         print("| " + " | ".join(str(cell).ljust(width) for cell, width in zip(line, widths)) + " |")
     if missed:
