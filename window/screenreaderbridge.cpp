@@ -3,6 +3,7 @@
 #include "gametexts.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ QAccessibleInterface* interfaceWithOwnRole(const QString&, QObject* object)
 }
 
 QAccessible::UpdateHandler previousHandler = nullptr;
-void maskPasswordText(QAccessibleEvent* event);
+void screenReaderEvent(QAccessibleEvent* event);
 
 // Hands an event on as if this handler were not installed: to the handler installed before,
 // or, when there was none, to the platform's bridge, which Qt calls only without a handler.
@@ -37,7 +38,7 @@ void passOn(QAccessibleEvent* event)
     }
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(maskPasswordText);
+    QAccessible::installUpdateHandler(screenReaderEvent);
 }
 
 QLineEdit* passwordBox(QObject* object)
@@ -54,11 +55,33 @@ QString mask(const QLineEdit& box, qsizetype length)
     return QString(length, character);
 }
 
+// A screen reader follows the text and caret of the control that has the keyboard focus only.
+// The game changes the text of a box the player is not in (the secret-word box is emptied at the
+// reset), and a screen reader that is behind reads those events once the player has tabbed into
+// the box: Orca then took the box for the control that changed, made it its focus without a word,
+// and said nothing when the box's focus event followed. So text, caret and selection events are
+// told for the focused control only.
+bool textEventOutsideFocus(const QAccessibleEvent& event)
+{
+    switch (event.type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        return event.object() != QApplication::focusWidget();
+    default:
+        return false;
+    }
+}
+
 // Qt puts the characters typed into or removed from a password box into its text events, where
 // every program on the accessibility bus reads them. The events go on with the count and the
 // position kept and the box's mask character for each character.
-void maskPasswordText(QAccessibleEvent* event)
+void screenReaderEvent(QAccessibleEvent* event)
 {
+    if (textEventOutsideFocus(*event))
+        return;
     const QLineEdit* box = passwordBox(event->object());
     if (!box) {
         passOn(event);
@@ -100,7 +123,7 @@ void installOnce()
 {
     static const bool installed = [] {
         QAccessible::installFactory(interfaceWithOwnRole);
-        previousHandler = QAccessible::installUpdateHandler(maskPasswordText);
+        previousHandler = QAccessible::installUpdateHandler(screenReaderEvent);
         return true;
     }();
     Q_UNUSED(installed);

@@ -5,6 +5,9 @@
 // - no accessibility event of a password box carries its text: inserted and removed text is
 //   replaced by the box's mask character, one per character, so a screen reader says "x" per
 //   key without hearing the secret word;
+// - text, caret and selection events are told only for the control that has the keyboard
+//   focus, so that a screen reader that reads them late does not take the control whose text
+//   the game changed for the focused one;
 // - after every change of the labels a running screen reader speaks the new state once: a
 //   hidden notification object is shown anew with the state as its name (the screen reader
 //   drops name changes of labels, and Qt has no announcement of its own);

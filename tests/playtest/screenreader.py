@@ -266,10 +266,14 @@ def test_events(s):
     s.expect_message(WON)
     s.close_message()
     s.wait_view("the reset", lambda v: v.phase == "word entry")
+    # The reset empties the secret-word box while another control has the focus, and a screen
+    # reader is told text events of the focused control only; everything the reset sent has
+    # arrived once its announcement has.
     seen.clear()
-    wait_for("the reset's events of the secret-word box",
-             lambda: seen_until(lambda e: e["role"] == "password text" and "delete" in e["type"]))
+    wait_for("the reset's announcement", lambda: seen_until(lambda e: e["role"] == "notification" and "11" in e["name"]))
     secret += [e for e in seen if e["role"] == "password text"]
+    check(not any(e["type"].startswith("object:text-changed") for e in seen if e["role"] == "password text"),
+          f"the reset told the secret-word box's text events to a screen reader: {seen}")
     check_events(secret, letters, "in the secret-word box")
     texts = [e["data"] for e in secret if e["type"].startswith("object:text-changed")]
     check(len(texts) >= len(word) and all(set(text) <= {MASK} for text in texts), f"the box's text events carry {texts}")

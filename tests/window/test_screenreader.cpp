@@ -78,6 +78,7 @@ private slots:
     void descriptionFollowsEveryChange();
     void passwordTextIsMasked_data();
     void passwordTextIsMasked();
+    void textIsToldForFocusedControlOnly();
     void cutTakesNothingFromSecretBox();
     void windowIsFrameNamedByTitle();
 };
@@ -171,6 +172,12 @@ void ScreenReaderTest::passwordTextIsMasked()
     QFETCH(QString, expected);
     WindowDriver game;
     QLineEdit& control = game.box(qPrintable(box));
+    if (&control == &game.box("Edeingabe")) {
+        game.type(QStringLiteral("ab"));
+        game.key(Qt::Key_Return);
+        game.key(Qt::Key_Tab);
+    }
+    QCOMPARE(game.focused(), &control); // text events are told for the focused box only
     // The handler as installed; Qt calls it only while a screen reader runs, which the
     // offscreen platform never has, so the events Qt makes are handed to it here.
     const QAccessible::UpdateHandler masking = QAccessible::installUpdateHandler(nullptr);
@@ -204,6 +211,35 @@ void ScreenReaderTest::passwordTextIsMasked()
     QCOMPARE(heard().size(), size_t(1));
     QCOMPARE(heard().front().position, 3);
     QCOMPARE(heard().front().cursor, 2);
+}
+
+void ScreenReaderTest::textIsToldForFocusedControlOnly()
+{
+    WindowDriver game;
+    QLineEdit& secret = game.box("MaskEdSuchwort");
+    game.type(QStringLiteral("jazz"));
+    game.key(Qt::Key_Return);
+    game.key(Qt::Key_Tab);
+    QLineEdit& guess = game.box("Edeingabe");
+    QCOMPARE(game.focused(), &guess);
+    const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(bridge);
+
+    // Whether an event of `box` goes on, and as what kind.
+    const auto told = [&](QAccessibleEvent&& event) {
+        heard().clear();
+        bridge(&event);
+        return heard().size() == 1 && heard().front().type == event.type() && heard().front().object == event.object();
+    };
+    // The guess box has the focus: its events are told. The hidden secret-word box, emptied as
+    // at the reset, moves its caret and loses its text too: that is not told.
+    QVERIFY(told(QAccessibleTextCursorEvent(&guess, 0)));
+    QVERIFY(told(QAccessibleTextRemoveEvent(&guess, 0, QStringLiteral("a"))));
+    QVERIFY(!told(QAccessibleTextCursorEvent(&secret, 0)));
+    QVERIFY(!told(QAccessibleTextRemoveEvent(&secret, 0, QStringLiteral("jazz"))));
+    QVERIFY(!told(QAccessibleTextSelectionEvent(&secret, 0, 0)));
+    // Other events of a control without the focus still go on.
+    QVERIFY(told(QAccessibleEvent(&secret, QAccessible::NameChanged)));
 }
 
 void ScreenReaderTest::cutTakesNothingFromSecretBox()
