@@ -3,8 +3,8 @@
 #include "gametexts.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -75,7 +75,8 @@ bool textEventOutsideFocus(const QAccessibleEvent& event)
     }
 }
 
-// Qt puts the characters typed into or removed from a password box into its text events, where
+// Every accessibility event of the game passes here before the platform's bridge sees it. Qt
+// puts the characters typed into or removed from a password box into its text events, where
 // every program on the accessibility bus reads them. The events go on with the count and the
 // position kept and the box's mask character for each character.
 void screenReaderEvent(QAccessibleEvent* event)
