@@ -9,6 +9,12 @@
 #include "releasesettler.h"
 #include "ui_tfhangman.h"
 
+// The form's controls, also named here: moc reads this header while the form's header may not
+// have been generated yet, and what it writes depends on the Qt headers it has read (these bring
+// one more include into its output). Named here, they are read in every build alike, and two
+// builds of the same source make the same program.
+#include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 class LateKeyForwarder;
