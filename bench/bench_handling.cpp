@@ -231,10 +231,8 @@ void measureAgainstFloor(benchmark::State& state, const PaintCounter& painted, P
 
         state.PauseTiming();
         gameTime += threadCpuMilliseconds() - started;
-        if (bare) {
+        if (bare)
             floorTime += bare->show(game->pattern().text(), game->pattern().size());
-            game->activate();
-        }
         state.ResumeTiming();
     }
     if (bare && floorTime > 0) {
