@@ -109,6 +109,15 @@ def print_transcript(s):
         print(f"The game's output:\n{output}")
 
 
+def check_round_end(s, what, said, last_state):
+    """The last guess's state is spoken before the message `said` is read; no underscore was
+    ever spoken, and Tab after the reset names the secret-word box."""
+    heard = s.hear(what, said)
+    check(notification(last_state) in heard, f"the last guess said {heard}")
+    check_no_underscores(s)
+    check_reset(s, at_once=False)
+
+
 def test_orca_won(s):
     """A whole round won, heard through Orca: the word stays unheard, every guess speaks the
     new state once, the win is read, and Tab after the reset names the secret-word box."""
@@ -122,10 +131,7 @@ def test_orca_won(s):
         s.key("shift")
         guess(s, "z", spoken_state(word, "AZ", 10))
         s.key("j")
-        heard = s.hear("the win", message(WON))
-        check(notification(spoken_state(word, "AZJ", 10)) in heard, f"the last guess said {heard}")
-        check_no_underscores(s)
-        check_reset(s, at_once=False)
+        check_round_end(s, "the win", message(WON), spoken_state(word, "AZJ", 10))
     finally:
         print_transcript(s)
 
@@ -141,10 +147,7 @@ def test_orca_lost(s):
             left -= 1
             guess(s, miss, spoken_state(word, "", left))
         s.key("n")
-        heard = s.hear("the loss", message(LOST + shown(word)))
-        check(notification(spoken_state(word, "", 0)) in heard, f"the last miss said {heard}")
-        check_no_underscores(s)
-        check_reset(s, at_once=False)
+        check_round_end(s, "the loss", message(LOST + shown(word)), spoken_state(word, "", 0))
     finally:
         print_transcript(s)
 
