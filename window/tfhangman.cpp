@@ -34,8 +34,9 @@ TFHangman::TFHangman(QWidget* parent)
     , releases_([this] { return Edeingabe->text(); }, [this](const QString& boxText) { EdeingabeKeyUp(boxText); }, this)
 {
     setupUi(this);
-    new LabelFit(*this);
+    // The font first, so that the labels are sized once, for the font they are drawn in.
     new WindowFont(*this);
+    new LabelFit(*this);
 
     MaskEdSuchwort->setValidator(new CodePageValidator(MaskEdSuchwort));
     Edeingabe->setValidator(new CodePageValidator(Edeingabe));
