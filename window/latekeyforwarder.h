@@ -15,8 +15,6 @@
 #include <memory>
 #include <vector>
 
-
-
 class QWidget;
 
 class LateKeyForwarder final : public QObject {
