@@ -21,9 +21,11 @@ struct Box {
     friend bool operator==(const Box&, const Box&) = default;
 };
 
+// The two brushes, named for their colours in the standard scheme; in any scheme the first is
+// an edit box's background and the second the window's own (figurecolours.h).
 enum class Brush {
-    White,
-    ButtonFace, // the window's own background colour
+    White,      // the first surface's, until the first clearing
+    ButtonFace, // the window's own background colour, from the first clearing on
 };
 
 class Canvas {

@@ -1,5 +1,7 @@
 #include "gallows.h"
 
+#include <algorithm>
+
 namespace hangman {
 
 void drawStroke(Canvas& canvas, std::int32_t versuche)
@@ -16,6 +18,12 @@ void drawStroke(Canvas& canvas, std::int32_t versuche)
         canvas.ellipse({stroke.from.x, stroke.from.y, stroke.to.x, stroke.to.y});
         break;
     }
+}
+
+void drawStrokesSoFar(Canvas& canvas, std::int32_t versuche)
+{
+    for (auto left = static_cast<std::int32_t>(kStrokes.size()) - 1; left >= std::max(versuche, 0); --left)
+        drawStroke(canvas, left);
 }
 
 void clearFigure(Canvas& canvas, int width, int height)

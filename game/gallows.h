@@ -36,6 +36,10 @@ inline constexpr std::array<Stroke, 11> kStrokes = {{
 // Draws the stroke for the tries left; any other value draws nothing.
 void drawStroke(Canvas& canvas, std::int32_t versuche);
 
+// Draws the strokes of every miss of a round so far, the first miss's first, for a figure made
+// anew on a surface of other colours.
+void drawStrokesSoFar(Canvas& canvas, std::int32_t versuche);
+
 // Fills a surface of the given size with the button face colour, the outline lying just
 // outside it on every side.
 void clearFigure(Canvas& canvas, int width, int height);

@@ -105,4 +105,11 @@ void GameSteps::neustart()
     controls_.stateChanged();
 }
 
+void GameSteps::coloursChanged()
+{
+    // Only a round's strokes are on the surface: after a reset (11 tries left) there are none.
+    if (controls_.renewFigure())
+        drawStrokesSoFar(controls_.figure(), versuche);
+}
+
 } // namespace hangman

@@ -31,6 +31,9 @@ public:
     void EdeingabeKeyUp(std::u16string_view boxText);
     // Back to word entry after a round is won or lost.
     void neustart();
+    // The desk's colour scheme has changed: the figure is made anew in the new colours, with the
+    // strokes of this round's misses so far, the only time strokes are drawn again.
+    void coloursChanged();
 
 private:
     GameControls& controls_;

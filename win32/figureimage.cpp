@@ -4,6 +4,22 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"HangmanFigureImage";
 
+hangman::Colour colourOf(int systemColour)
+{
+    const COLORREF colour = GetSysColor(systemColour);
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+hangman::SchemeColours systemScheme()
+{
+    return {colourOf(COLOR_WINDOW), colourOf(COLOR_WINDOWTEXT), colourOf(COLOR_BTNFACE), colourOf(COLOR_BTNTEXT)};
+}
+
+COLORREF colorRef(hangman::Colour colour)
+{
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
 } // namespace
 
 // GDI itself keeps the pen position, leaves out a line's end point and excludes the right and
@@ -12,18 +28,20 @@ class FigureImage::SurfaceCanvas final : public hangman::Canvas {
 public:
     explicit SurfaceCanvas(HWND window)
         : window_(window)
+        , scheme_(systemScheme())
     {
         RECT client{};
         GetClientRect(window_, &client);
+        size_ = {client.right, client.bottom};
         HDC screen = GetDC(window_);
         dc_ = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        bitmap_ = CreateCompatibleBitmap(screen, size_.cx, size_.cy);
         ReleaseDC(window_, screen);
         previousBitmap_ = SelectObject(dc_, bitmap_);
-        PatBlt(dc_, 0, 0, client.right, client.bottom, WHITENESS);
         previousPen_ = SelectObject(dc_, GetStockObject(BLACK_PEN));
         previousBrush_ = SelectObject(dc_, GetStockObject(WHITE_BRUSH));
-        shown();
+        takeColours(figureColours(scheme_, brush_));
+        fill();
     }
 
     ~SurfaceCanvas() override
@@ -31,6 +49,8 @@ public:
         SelectObject(dc_, previousBrush_);
         SelectObject(dc_, previousPen_);
         SelectObject(dc_, previousBitmap_);
+        DeleteObject(pen_);
+        DeleteObject(brushObject_);
         DeleteObject(bitmap_);
         DeleteDC(dc_);
     }
@@ -40,10 +60,21 @@ public:
 
     HDC dc() const { return dc_; }
 
+    bool renew()
+    {
+        scheme_ = systemScheme();
+        const hangman::FigureColours colours = figureColours(scheme_, brush_);
+        if (colours == colours_)
+            return false;
+        takeColours(colours);
+        fill();
+        return true;
+    }
+
     void setBrush(hangman::Brush brush) override
     {
-        // The system's own brushes: neither is ever deleted.
-        SelectObject(dc_, brush == hangman::Brush::White ? GetStockObject(WHITE_BRUSH) : GetSysColorBrush(COLOR_BTNFACE));
+        brush_ = brush;
+        takeColours(figureColours(scheme_, brush_));
     }
 
     void moveTo(hangman::Point to) override { MoveToEx(dc_, to.x, to.y, nullptr); }
@@ -67,6 +98,27 @@ public:
     }
 
 private:
+    // A pen and a brush of the colours, in place of those the DC held.
+    void takeColours(const hangman::FigureColours& colours)
+    {
+        colours_ = colours;
+        const HGDIOBJ oldPen = pen_;
+        const HGDIOBJ oldBrush = brushObject_;
+        pen_ = CreatePen(PS_SOLID, 1, colorRef(colours_.pen));
+        brushObject_ = CreateSolidBrush(colorRef(colours_.surface));
+        SelectObject(dc_, pen_);
+        SelectObject(dc_, brushObject_);
+        DeleteObject(oldPen);
+        DeleteObject(oldBrush);
+    }
+
+    void fill()
+    {
+        const RECT whole{0, 0, size_.cx, size_.cy};
+        FillRect(dc_, &whole, static_cast<HBRUSH>(brushObject_));
+        shown();
+    }
+
     // Paints the change now, so that a stroke drawn just before a message box is seen with it.
     void shown()
     {
@@ -75,11 +127,17 @@ private:
     }
 
     HWND window_;
+    SIZE size_{};
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ previousBitmap_ = nullptr;
     HGDIOBJ previousPen_ = nullptr;
     HGDIOBJ previousBrush_ = nullptr;
+    hangman::SchemeColours scheme_;
+    hangman::Brush brush_ = hangman::Brush::White;
+    hangman::FigureColours colours_;
+    HGDIOBJ pen_ = nullptr;
+    HGDIOBJ brushObject_ = nullptr;
 };
 
 bool FigureImage::registerClass(HINSTANCE instance)
@@ -112,6 +170,11 @@ hangman::Canvas& FigureImage::canvas()
     if (!canvas_)
         canvas_ = std::make_unique<SurfaceCanvas>(window_);
     return *canvas_;
+}
+
+bool FigureImage::renew()
+{
+    return canvas_ && canvas_->renew();
 }
 
 SIZE FigureImage::pixelSize() const

@@ -245,6 +245,11 @@ hangman::Size TFHangman::figureSize() const
     return {size.cx, size.cy};
 }
 
+bool TFHangman::renewFigure()
+{
+    return ImHangman.renew();
+}
+
 // The Windows edition speaks no state of its own: a screen reader there reads the labels
 // when the player reviews the window.
 void TFHangman::stateChanged()
@@ -335,6 +340,12 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE)
             restoreFocus();
         return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        // The player's colour scheme (high contrast among them) has changed while the game runs:
+        // the controls paint in it by themselves, the figure is made anew in it.
+        steps_.coloursChanged();
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

@@ -56,6 +56,7 @@ private:
     void showMessage(std::u16string_view text) override;
     hangman::Canvas& figure() override;
     hangman::Size figureSize() const override;
+    bool renewFigure() override;
     void stateChanged() override;
     void moveFocus(bool backwards);
     void rememberFocus(HWND control);

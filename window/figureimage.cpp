@@ -1,5 +1,6 @@
 #include "figureimage.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPolygon>
 
@@ -44,18 +45,33 @@ QRect outlineOf(hangman::Box box)
 
 class FigureImage::SurfaceCanvas final : public hangman::Canvas {
 public:
-    explicit SurfaceCanvas(FigureImage& owner)
+    SurfaceCanvas(FigureImage& owner, const hangman::SchemeColours& scheme)
         : owner_(owner)
         , image_(owner.pixelSize(), QImage::Format_RGB32)
+        , scheme_(scheme)
+        , colours_(figureColours(scheme_, brush_))
     {
-        image_.fill(Qt::white);
+        image_.fill(qColour(colours_.surface));
     }
 
     const QImage& image() const { return image_; }
 
+    bool renew(const hangman::SchemeColours& scheme)
+    {
+        scheme_ = scheme;
+        const hangman::FigureColours colours = figureColours(scheme_, brush_);
+        if (colours == colours_)
+            return false;
+        colours_ = colours;
+        image_.fill(qColour(colours_.surface));
+        owner_.update();
+        return true;
+    }
+
     void setBrush(hangman::Brush brush) override
     {
-        brush_ = brush == hangman::Brush::White ? QColor(Qt::white) : owner_.palette().color(QPalette::Window);
+        brush_ = brush;
+        colours_ = figureColours(scheme_, brush_);
     }
 
     void moveTo(hangman::Point to) override { pen_ = to; }
@@ -77,13 +93,15 @@ public:
     }
 
 private:
+    static QColor qColour(hangman::Colour colour) { return {colour.red, colour.green, colour.blue}; }
+
     template <typename Draw>
     void paint(Draw draw)
     {
         {
             QPainter painter(&image_);
-            painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-            painter.setBrush(brush_);
+            painter.setPen(QPen(qColour(colours_.pen), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.setBrush(qColour(colours_.surface));
             draw(painter);
         }
         owner_.update();
@@ -91,7 +109,9 @@ private:
 
     FigureImage& owner_;
     QImage image_;
-    QColor brush_ = Qt::white;
+    hangman::SchemeColours scheme_;
+    hangman::Brush brush_ = hangman::Brush::White;
+    hangman::FigureColours colours_;
     hangman::Point pen_;
 };
 
@@ -105,8 +125,22 @@ FigureImage::~FigureImage() = default;
 hangman::Canvas& FigureImage::canvas()
 {
     if (!canvas_)
-        canvas_ = std::make_unique<SurfaceCanvas>(*this);
+        canvas_ = std::make_unique<SurfaceCanvas>(*this, schemeColours());
     return *canvas_;
+}
+
+bool FigureImage::renew()
+{
+    return canvas_ && canvas_->renew(schemeColours());
+}
+
+hangman::SchemeColours FigureImage::schemeColours() const
+{
+    const auto colour = [this](QPalette::ColorRole role) {
+        const QColor shade = palette().color(QPalette::Active, role);
+        return hangman::Colour{std::uint8_t(shade.red()), std::uint8_t(shade.green()), std::uint8_t(shade.blue())};
+    };
+    return {colour(QPalette::Base), colour(QPalette::Text), colour(QPalette::Window), colour(QPalette::WindowText)};
 }
 
 QSize FigureImage::pixelSize() const
@@ -118,6 +152,13 @@ QSize FigureImage::pixelSize() const
 const QImage* FigureImage::surface() const
 {
     return canvas_ ? &canvas_->image() : nullptr;
+}
+
+void FigureImage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        emit paletteChanged();
+    QWidget::changeEvent(event);
 }
 
 void FigureImage::paintEvent(QPaintEvent*)

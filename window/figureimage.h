@@ -3,9 +3,10 @@
 // The picture the gallows figure is drawn on. Its surface comes into being the first time
 // something is drawn, at the widget's size in device pixels and filled white; before that the
 // widget shows nothing of its own, so the window's colour shows through. Every drawing
-// operation repaints the widget by itself.
+// operation repaints the widget by itself. The colours are the palette's (figurecolours.h).
 
 #include "canvas.h"
+#include "figurecolours.h"
 
 #include <QImage>
 #include <QWidget>
@@ -28,10 +29,21 @@ public:
     // The surface, or nothing before the first drawing.
     const QImage* surface() const;
 
+    // Fills the surface anew in the palette's present colours, strokes and all gone; false, and
+    // nothing done, without a surface or when its colours stay the same.
+    bool renew();
+
+signals:
+    // The palette has changed, and with it perhaps the colours the figure is drawn in.
+    void paletteChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    hangman::SchemeColours schemeColours() const;
+
     class SurfaceCanvas;
     std::unique_ptr<SurfaceCanvas> canvas_;
 };

@@ -44,6 +44,8 @@ TFHangman::TFHangman(QWidget* parent)
                              static_cast<QWidget*>(Edeingabe), static_cast<QWidget*>(BTOk)})
         control->installEventFilter(this);
     connect(BTOk, &QPushButton::clicked, this, &TFHangman::BTOkClick);
+    // The desk's colours follow the player's scheme, also while the game runs.
+    connect(ImHangman, &FigureImage::paletteChanged, this, [this] { steps_.coloursChanged(); });
 
     new FocusKeeper(*this);
     new WindowFrame(*this);
@@ -134,6 +136,11 @@ hangman::Size TFHangman::figureSize() const
 {
     const QSize surface = ImHangman->pixelSize();
     return {surface.width(), surface.height()};
+}
+
+bool TFHangman::renewFigure()
+{
+    return ImHangman->renew();
 }
 
 void TFHangman::stateChanged()

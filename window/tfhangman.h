@@ -54,6 +54,7 @@ private:
     void showMessage(std::u16string_view text) override;
     hangman::Canvas& figure() override;
     hangman::Size figureSize() const override;
+    bool renewFigure() override;
     void stateChanged() override;
 
     hangman::GameSteps steps_;

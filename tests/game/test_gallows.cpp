@@ -68,3 +68,25 @@ TEST_CASE(clearingFillsPastEveryEdge)
     clearFigure(canvas, 265, 249);
     CHECK_EQUAL(canvas.calls, (std::vector<std::string>{"brush buttonface", "rectangle -1,-1,266,250"}));
 }
+
+TEST_CASE(strokesSoFarInTheOrderOfTheMisses)
+{
+    const std::vector<std::string> sixMisses = {"move 30,300",  "line 160,300", "move 60,300",  "line 60,50",
+                                                "move 60,50",   "line 150,50",  "move 60,100",  "line 110,50",
+                                                "move 150,50",  "line 150,80",  "ellipse 140,80,160,100"};
+    const std::vector<Drawn> table = {
+        {"a round's start or a reset", 11, {}},
+        {"one miss", 10, {"move 30,300", "line 160,300"}},
+        {"six misses", 5, sixMisses},
+    };
+    for (const Drawn& drawn : table) {
+        const checks::Row row(drawn.name);
+        RecordingCanvas canvas;
+        drawStrokesSoFar(canvas, drawn.versuche);
+        CHECK_EQUAL(canvas.calls, drawn.calls);
+    }
+    RecordingCanvas lost;
+    drawStrokesSoFar(lost, 0);
+    CHECK_EQUAL(lost.calls.size(), std::size_t{21}); // ten lines of two calls, and the head
+    CHECK_EQUAL(lost.calls.back(), std::string("line 180,200"));
+}

@@ -130,24 +130,31 @@ void FigureImageTest::boxesExcludeRightAndBottom()
 
 void FigureImageTest::brushStaysUntilChanged()
 {
+    // Each brush brings the pen that its surface's role has in the palette.
+    const QColor face(0x12, 0x34, 0x56), faceText(0xfe, 0xdc, 0xba), base(0xff, 0xf8, 0xe0), text(0x40, 0x20, 0x10);
     QWidget window;
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::WindowText, faceText);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
     window.setPalette(palette);
     FigureImage image(&window);
     image.resize(265, 249);
     hangman::Canvas& canvas = image.canvas();
+    QCOMPARE(image.surface()->pixelColor(0, 0), base);
     canvas.setBrush(Brush::ButtonFace);
     canvas.rectangle(Box{-1, -1, 266, 250});
     canvas.ellipse(Box{140, 80, 160, 100});
     const QImage& surface = *image.surface();
-    QCOMPARE(surface.pixelColor(0, 0), QColor(0x12, 0x34, 0x56));
-    QCOMPARE(surface.pixelColor(264, 248), QColor(0x12, 0x34, 0x56));
-    QCOMPARE(surface.pixelColor(150, 90), QColor(0x12, 0x34, 0x56));
-    QCOMPARE(surface.pixelColor(140, 90), QColor(Qt::black));
+    QCOMPARE(surface.pixelColor(0, 0), face);
+    QCOMPARE(surface.pixelColor(264, 248), face);
+    QCOMPARE(surface.pixelColor(150, 90), face);
+    QCOMPARE(surface.pixelColor(140, 90), faceText);
     canvas.setBrush(Brush::White);
     canvas.ellipse(Box{10, 10, 30, 30});
-    QCOMPARE(surface.pixelColor(20, 20), QColor(Qt::white));
+    QCOMPARE(surface.pixelColor(20, 20), base);
+    QCOMPARE(surface.pixelColor(10, 20), text);
 }
 
 void FigureImageTest::outsideIsClipped()
