@@ -147,8 +147,9 @@ bool FigureImage::registerClass(HINSTANCE instance)
     windowClass.lpfnWndProc = &FigureImage::windowProcedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    // Before the bitmap exists the control is the window's colour.
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    // Before the bitmap exists the control is the window's colour: the colour's index, so that
+    // the system paints the scheme's present one, also after a change.
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = kClassName;
     return RegisterClassExW(&windowClass) != 0;
 }

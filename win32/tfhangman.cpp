@@ -84,7 +84,8 @@ bool TFHangman::registerClass(HINSTANCE instance)
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    // The colour's index, not a brush: the system paints the scheme's present colour with it.
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = controls::kWindowClass;
     return FigureImage::registerClass(instance) && RegisterClassExW(&windowClass) != 0;
 }

@@ -5,9 +5,11 @@
 // read: Windows keeps a password box's text from other programs.
 
 #include "controls.h"
+#include "schemeswitch.h"
 
 #include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,14 +215,45 @@ std::string snapshot()
     return out;
 }
 
-bool readLine(HANDLE input)
+bool readLine(HANDLE input, std::string& line)
 {
+    line.clear();
     char byte = 0;
     DWORD read = 0;
-    while (ReadFile(input, &byte, 1, &read, nullptr) && read == 1)
+    while (ReadFile(input, &byte, 1, &read, nullptr) && read == 1) {
         if (byte == '\n')
             return true;
+        line += byte;
+    }
     return false;
+}
+
+// "colours INDEX R G B INDEX R G B ...": the desk's colour settings change while the game runs.
+// The colours go to the game's thread through schemeswitch.dll's hook, placed there once.
+std::string switchColours(const std::string& command)
+{
+    const HWND main = FindWindowW(controls::kWindowClass, nullptr);
+    if (!main)
+        return "{\"found\":false}";
+    static HHOOK hook = nullptr;
+    if (!hook) {
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, path, MAX_PATH);
+        std::wstring library(path);
+        library.replace(library.find_last_of(L'\\') + 1, std::wstring::npos, schemeswitch::kLibrary);
+        const HMODULE module = LoadLibraryW(library.c_str());
+        const auto procedure = module ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module, schemeswitch::kHookName))) : nullptr;
+        hook = procedure ? SetWindowsHookExW(WH_GETMESSAGE, procedure, module, GetWindowThreadProcessId(main, nullptr)) : nullptr;
+        if (!hook)
+            return "{\"found\":true,\"switched\":false}";
+    }
+    const UINT colourMessage = RegisterWindowMessageW(schemeswitch::kColourMessage);
+    std::istringstream words(command.substr(command.find(' ')));
+    int element = 0, red = 0, green = 0, blue = 0;
+    while (words >> element >> red >> green >> blue)
+        PostMessageW(main, colourMessage, static_cast<WPARAM>(element), static_cast<LPARAM>(RGB(red, green, blue)));
+    PostMessageW(main, RegisterWindowMessageW(schemeswitch::kApplyMessage), 0, 0);
+    return "{\"found\":true,\"switched\":true}";
 }
 
 } // namespace
@@ -229,8 +262,9 @@ int wmain()
 {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    while (readLine(input)) {
-        const std::string line = snapshot() + "\n";
+    std::string command;
+    while (readLine(input, command)) {
+        const std::string line = (command.rfind("colours ", 0) == 0 ? switchColours(command) : snapshot()) + "\n";
         DWORD written = 0;
         if (!WriteFile(output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
             return 1;

@@ -22,6 +22,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "playtest"))
 import desk as desks  # noqa: E402
+from contrast import LEAST_STROKE_CONTRAST, LEAST_TEXT_CONTRAST, contrast_ratio, ink_contrast  # noqa: E402
 from session import DEADLINE_SECONDS, Failure, Session, check, hex_colour, run, wait_for  # noqa: E402
 
 WON = "Gewonnen! Glückwunsch."
@@ -46,6 +47,17 @@ FORM = {
 }
 WINDOW_OUTER = (261, 200, 571, 308)
 NO_LIMIT = 0x7FFFFFFE  # what an edit box reports when it has no length limit
+
+# Colour schemes as Windows keeps them under HKCU\Control Panel\Colors, with the system colour
+# index (COLOR_...) of each name.
+COLOUR_INDEX = {"Window": 5, "WindowText": 8, "ButtonFace": 15, "ButtonShadow": 16, "GrayText": 17, "ButtonText": 18}
+HIGH_CONTRAST_BLACK = {"Window": BLACK, "WindowText": WHITE, "ButtonFace": BLACK, "ButtonText": WHITE,
+                       "ButtonShadow": (128, 128, 128), "GrayText": (0, 255, 0)}
+HIGH_CONTRAST_1 = dict(HIGH_CONTRAST_BLACK, WindowText=(255, 255, 0), ButtonText=(255, 255, 0))
+HIGH_CONTRAST_WHITE = {"Window": WHITE, "WindowText": BLACK, "ButtonFace": WHITE, "ButtonText": BLACK,
+                       "ButtonShadow": (128, 128, 128), "GrayText": (96, 0, 0)}
+# A dark scheme of the player's own: Windows has none for classic programs but high contrast.
+DARK = {"Window": (45, 45, 45), "WindowText": WHITE, "ButtonFace": (50, 50, 50), "ButtonText": (238, 238, 236)}
 
 
 def shown(word):
@@ -101,11 +113,12 @@ class WineSession(Session):
     """The session of the Qt play-tests with hangman.exe under Wine in place of the Qt game and
     probe.exe in place of the accessibility bus."""
 
-    def __init__(self, game, probe, prefix, screenshot_dir=None, dpi=None):
+    def __init__(self, game, probe, prefix, screenshot_dir=None, dpi=None, colours=None):
         super().__init__(game, screenshot_dir)
         self.probe_path = os.path.abspath(probe)
         self.prefix = prefix
         self.dpi = dpi
+        self.colours = colours
         self.probe = None
 
     def _start(self):
@@ -117,7 +130,38 @@ class WineSession(Session):
         if self.dpi:
             # Wine takes the system's pixels per inch from here, read when a program starts.
             self._set_pixel_density(["add", *self.PIXEL_DENSITY, "/t", "REG_DWORD", "/d", str(self.dpi)])
+        if self.colours:
+            # The desk's colour scheme, read by a program when it starts; the prefix's own comes
+            # back at the end.
+            self._export_colours()
+            self._import_registry(self._write_colours(self.colours))
         self._start_game()
+
+    COLOURS_KEY = r"HKEY_CURRENT_USER\Control Panel\Colors"
+
+    def _saved_colours(self):
+        return os.path.join(self.workdir, "colours-before.reg")
+
+    def _export_colours(self):
+        run("wine", "reg", "export", self.COLOURS_KEY, windows_path(self._saved_colours()), "/y", env=self.env,
+            timeout=120)
+
+    def _write_colours(self, colours):
+        path = os.path.join(self.workdir, "colours.reg")
+        with open(path, "w", encoding="ascii", newline="\r\n") as out:
+            out.write(f"REGEDIT4\n\n[{self.COLOURS_KEY}]\n")
+            for name, rgb in colours.items():
+                out.write(f'"{name}"="{" ".join(map(str, rgb))}"\n')
+        return path
+
+    def _import_registry(self, path):
+        run("wine", "reg", "import", windows_path(path), env=self.env, timeout=120)
+
+    def switch_colours(self, colours):
+        """The desk's colours change while the game runs, as Windows' colour settings change them."""
+        line = "colours " + " ".join(f"{COLOUR_INDEX[name]} {r} {g} {b}" for name, (r, g, b) in colours.items())
+        answer = self._ask(line)
+        check(answer.get("switched"), f"probe.exe could not switch the colours: {answer}")
 
     PIXEL_DENSITY = [r"HKCU\Control Panel\Desktop", "/v", "LogPixels"]
 
@@ -143,8 +187,11 @@ class WineSession(Session):
         return int(found[0]) if len(found) == 1 else None
 
     def _snapshot(self):
+        return self._ask("")
+
+    def _ask(self, line):
         check(self.probe.poll() is None, "probe.exe ended")
-        self.probe.stdin.write(b"\n")
+        self.probe.stdin.write(line.encode("ascii") + b"\n")
         self.probe.stdin.flush()
         ready, _, _ = select.select([self.probe.stdout], [], [], DEADLINE_SECONDS)
         check(ready, "probe.exe did not answer")
@@ -187,6 +234,8 @@ class WineSession(Session):
             run("wineserver", "-k", env=self.env, check_status=False, timeout=60)
             if self.dpi:
                 self._set_pixel_density(["delete", *self.PIXEL_DENSITY])
+            if self.colours and os.path.exists(self._saved_colours()):
+                self._import_registry(self._saved_colours())
             run("wineserver", "-w", env=self.env, check_status=False, timeout=60)
         super()._end()
 
@@ -219,6 +268,11 @@ class WineSession(Session):
     def window_colour(self, shot):
         left, top = self.view().data["client"][:2]
         return shot.pixel(left + 10, top + 270)
+
+
+def windows_path(path):
+    """A file of the Linux side as Wine's programs name it (drive Z: is the root)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 # -- steps -------------------------------------------------------------------------------
@@ -458,6 +512,151 @@ def test_high_pixel_density(s):
     s.save_screenshot("windows-192-dpi")
 
 
+# -- colour schemes ----------------------------------------------------------------------
+
+def stroke_pixels(s, shot):
+    """The surface's colour, and the places of the pixels of any other colour: the strokes."""
+    left, top, width, height = s.figure_box()
+    surface = shot.pixel(left + 10, top + 10)
+    return surface, {(x, y) for y in range(height) for x in range(width) if shot.pixel(left + x, top + y) != surface}
+
+
+def check_strokes(s, shot, when):
+    """The figure shows its surface and one pen colour, which stands out from it; the contrast."""
+    colours = s.figure_colours(shot)
+    surface, pen = s.figure_pixel(shot, 10, 10), s.figure_pixel(shot, 60, 150)  # the post
+    check(colours == {surface, pen}, f"{when}: the figure's colours are {sorted(map(hex_colour, colours))}")
+    ratio = contrast_ratio(pen, surface)
+    check(ratio >= LEAST_STROKE_CONTRAST,
+          f"{when}: strokes {hex_colour(pen)} on {hex_colour(surface)} stand out only {ratio:.1f}:1")
+    return ratio
+
+
+def check_label_text(s, shot, name="Lbversuche"):
+    view = s.view()
+    left, top = view.data["client"][:2]
+    x, y, width, height = view.controls[name]["box"]
+    background, ink, ratio = ink_contrast(shot, left + x, top + y, width, height)
+    check(ink is not None, f"{name} shows no text")
+    check(ratio >= LEAST_TEXT_CONTRAST,
+          f"{name}: text {hex_colour(ink)} on {hex_colour(background)} stands out only {ratio:.1f}:1")
+    return ratio
+
+
+def play_scheme_rounds(s, scheme, name):
+    """Six misses into a first round and into a later one, in the scheme the desk was started
+    with: the window takes the scheme, and the strokes and the tries stand out in both rounds."""
+    start_round(s, "anna")
+    focus_guess_box(s)
+    misses = "bcdefghijkl"
+    for number, key in enumerate(misses[:6], 1):
+        guess(s, key, " _ _ _ _", TRIES + str(11 - number))
+    shot = s.screenshot()
+    if scheme:
+        check(s.window_colour(shot) == scheme["ButtonFace"], f"the window is {hex_colour(s.window_colour(shot))}: "
+                                                             "the scheme did not reach the game")
+    first, label = check_strokes(s, shot, "the first round"), check_label_text(s, shot)
+    s.save_screenshot(f"windows-{name}")
+    for number, key in enumerate(misses[6:10], 7):
+        guess(s, key, " _ _ _ _", TRIES + str(11 - number))
+    s.key(misses[10])
+    s.expect_message(LOST + "ANNA")
+    check_word_entry_after_reset(s, s.close_message())
+    s.key("Tab")
+    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+    start_round(s, "q")
+    focus_guess_box(s)
+    for number, key in enumerate(misses[:6], 1):
+        guess(s, key, " _", TRIES + str(11 - number))
+    shot = s.screenshot()
+    later = check_strokes(s, shot, "a later round")
+    print(f"{name}: strokes {first:.1f}:1 in the first round, {later:.1f}:1 in a later one; "
+          f"tries label {label:.1f}:1 / {check_label_text(s, shot):.1f}:1")
+    return shot
+
+
+def test_standard_scheme(s):
+    shot = play_scheme_rounds(s, None, "standard")
+    # The standard scheme draws as it always did: black on the button face.
+    check(s.figure_pixel(shot, 60, 150) == BLACK and s.figure_pixel(shot, 10, 10) == s.window_colour(shot),
+          "the standard scheme's later round is not black on the button face")
+
+
+def test_high_contrast_black(s):
+    play_scheme_rounds(s, HIGH_CONTRAST_BLACK, "high-contrast-black")
+
+
+def test_high_contrast_1(s):
+    play_scheme_rounds(s, HIGH_CONTRAST_1, "high-contrast-1")
+
+
+def test_high_contrast_white(s):
+    play_scheme_rounds(s, HIGH_CONTRAST_WHITE, "high-contrast-white")
+
+
+def test_dark_scheme(s):
+    play_scheme_rounds(s, DARK, "dark")
+
+
+test_high_contrast_black.colours = HIGH_CONTRAST_BLACK
+test_high_contrast_1.colours = HIGH_CONTRAST_1
+test_high_contrast_white.colours = HIGH_CONTRAST_WHITE
+test_dark_scheme.colours = DARK
+
+
+def switch_and_check(s, colours, before, when):
+    """Switches the desk's colours and waits for the figure made anew in them: the same strokes
+    in the new pen on the new surface."""
+    s.switch_colours(colours)
+    wait_for("the window to take the new colours", lambda: s.window_colour(s.screenshot()) == colours["ButtonFace"])
+    surface, pen_pixels = before
+    expected_surface = colours["ButtonFace"] if surface != WHITE else colours["Window"]
+
+    def renewed():
+        found = stroke_pixels(s, s.screenshot())
+        return found if found[0] == expected_surface and found[1] == pen_pixels else None
+
+    try:
+        wait_for(f"{when}: the figure made anew", renewed)
+    except Failure:
+        found = stroke_pixels(s, s.screenshot())
+        raise Failure(f"{when}: the figure is on {hex_colour(found[0])} (expected {hex_colour(expected_surface)}), "
+                      f"{len(found[1])} stroke pixels where there were {len(pen_pixels)}") from None
+    shot = s.screenshot()
+    return check_strokes(s, shot, when), check_label_text(s, shot)
+
+
+def test_scheme_switch(s):
+    """High contrast is switched on while a first round runs, and off again in a later one."""
+    start_round(s, "anna")
+    focus_guess_box(s)
+    misses = "bcdefghijkl"
+    for number, key in enumerate(misses[:6], 1):
+        guess(s, key, " _ _ _ _", TRIES + str(11 - number))
+    shot = s.screenshot()
+    standard = {"Window": WHITE, "WindowText": BLACK, "ButtonFace": s.window_colour(shot), "ButtonText": BLACK}
+    first = switch_and_check(s, HIGH_CONTRAST_BLACK, stroke_pixels(s, shot), "high contrast on in the first round")
+    # The strokes after the switch are drawn in it too: the body, white on black.
+    guess(s, misses[6], " _ _ _ _", TRIES + "4")
+    check(s.figure_pixel(s.screenshot(), 150, 140) == WHITE, "the body after the switch is not white")
+    for number, key in enumerate(misses[7:10], 8):
+        guess(s, key, " _ _ _ _", TRIES + str(11 - number))
+    s.key(misses[10])
+    s.expect_message(LOST + "ANNA")
+    check_word_entry_after_reset(s, s.close_message())
+    s.key("Tab")
+    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+    start_round(s, "q")
+    focus_guess_box(s)
+    for number, key in enumerate(misses[:6], 1):
+        guess(s, key, " _", TRIES + str(11 - number))
+    shot = s.screenshot()
+    later = switch_and_check(s, standard, stroke_pixels(s, shot), "high contrast off in a later round")
+    check(s.figure_pixel(s.screenshot(), 60, 150) == BLACK, "the standard scheme's strokes are not black again")
+    print(f"switched on: strokes {first[0]:.1f}:1, tries label {first[1]:.1f}:1; "
+          f"switched off: strokes {later[0]:.1f}:1, tries label {later[1]:.1f}:1")
+
+
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
 
 
@@ -476,7 +675,8 @@ def main():
         prefix = source.read().strip()
     for name in args.tests:
         dpi = 192 if name == "high_pixel_density" else None
-        with WineSession(args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS"), dpi) as session:
+        colours = getattr(TESTS[name], "colours", None)
+        with WineSession(args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS"), dpi, colours) as session:
             TESTS[name](session)
         print(f"PASS {name}")
     return 0
