@@ -11,9 +11,9 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-wine python3)
 # What the play-tests need: a virtual X server with a window manager and the German layout,
 # key events, the clipboard, window properties, the accessibility bus read from Debian's own
-# python3, and screenshots.
+# python3, screenshots, and the desks' colour schemes (Qt's GTK theme and qt6ct).
 playtest_packages=(xvfb openbox xkb-data x11-xkb-utils x11-xserver-utils x11-utils xdotool xclip
-    dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi imagemagick)
+    dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi imagemagick qt6-gtk-platformtheme qt6ct)
 # What the screen-reader play-tests need besides: Orca, and speech through speech-dispatcher
 # and espeak-ng to a null sound device.
 screenreader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)

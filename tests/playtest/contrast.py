@@ -3,6 +3,8 @@ of a label's text against its background."""
 
 import collections
 
+from session import check, hex_colour
+
 # Graphics need 3:1 (WCAG 2, 1.4.11), text 4.5:1 (1.4.3).
 LEAST_STROKE_CONTRAST = 3.0
 LEAST_TEXT_CONTRAST = 4.5
@@ -41,3 +43,30 @@ def ink_contrast(shot, left, top, width, height):
         return background, None, 1.0
     ink = max(others, key=lambda colour: contrast_ratio(colour, background))
     return background, ink, contrast_ratio(ink, background)
+
+
+def stroke_pixels(s, shot):
+    """The figure's surface colour, and the places of its pixels of any other colour: the strokes."""
+    left, top, width, height = s.figure_box()
+    surface = shot.pixel(left + 10, top + 10)
+    return surface, {(x, y) for y in range(height) for x in range(width) if shot.pixel(left + x, top + y) != surface}
+
+
+def check_strokes(s, shot, when):
+    """The figure shows its surface and one pen colour, which stands out from it; the contrast."""
+    colours = s.figure_colours(shot)
+    surface, pen = s.figure_pixel(shot, 10, 10), s.figure_pixel(shot, 60, 150)  # the post
+    check(colours == {surface, pen}, f"{when}: the figure's colours are {sorted(map(hex_colour, colours))}")
+    ratio = contrast_ratio(pen, surface)
+    check(ratio >= LEAST_STROKE_CONTRAST,
+          f"{when}: strokes {hex_colour(pen)} on {hex_colour(surface)} stand out only {ratio:.1f}:1")
+    return ratio
+
+
+def check_text(shot, box, name):
+    """The text in a box of the screen stands out from its background; the contrast."""
+    background, ink, ratio = ink_contrast(shot, *box)
+    check(ink is not None, f"{name} shows no text")
+    check(ratio >= LEAST_TEXT_CONTRAST,
+          f"{name}: text {hex_colour(ink)} on {hex_colour(background)} stands out only {ratio:.1f}:1")
+    return ratio

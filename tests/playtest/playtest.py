@@ -18,6 +18,7 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import desk
+from contrast import check_strokes, check_text, luminance, stroke_pixels
 from session import FIGURE_ORIGIN, Failure, Session, check, hex_colour, wait_equal, wait_for
 
 WON = "Gewonnen! Glückwunsch."
@@ -432,6 +433,148 @@ def test_scaled_144(s):
 def test_scaled_192(s):
     """At 200 % (Xft.dpi 192) likewise."""
     scaled_round(s)
+
+
+# -- colour schemes ----------------------------------------------------------------------
+
+SCHEMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "schemes")
+FUSION_WINDOW = (0xef, 0xef, 0xef)  # the window's colour in Qt's own palette
+
+
+class GtkDarkSession(Session):
+    """The game on Qt's GTK platform theme with GTK's dark Adwaita, as a dark GNOME desk has it."""
+
+    def _start_game(self):
+        self.desk.game_env.update(QT_QPA_PLATFORMTHEME="gtk3", GTK_THEME="Adwaita:dark")
+        super()._start_game()
+
+
+class Qt6ctSession(Session):
+    """The game on qt6ct's platform theme, set up in a configuration folder of the session's own
+    with a colour scheme file; qt6ct watches the folder, so a new scheme reaches the running game."""
+
+    scheme = os.path.join(SCHEMES, "high-contrast-black.conf")
+
+    def _start_game(self):
+        self.config = os.path.join(self.workdir, "config")
+        self.use_scheme(self.scheme)
+        self.desk.game_env.update(QT_QPA_PLATFORMTHEME="qt6ct", XDG_CONFIG_HOME=self.config)
+        super()._start_game()
+
+    def use_scheme(self, path):
+        """The scheme qt6ct gives its programs: a colour file, or None for Qt's own palette."""
+        folder = os.path.join(self.config, "qt6ct")
+        os.makedirs(folder, exist_ok=True)
+        settings = os.path.join(folder, "qt6ct.conf")
+        with open(settings + ".new", "w") as out:
+            out.write("[Appearance]\nstyle=Fusion\n")
+            out.write(f"custom_palette={'true' if path else 'false'}\ncolor_scheme_path={path or ''}\n")
+        os.replace(settings + ".new", settings)
+
+
+class Qt6ctDarkerSession(Qt6ctSession):
+    scheme = "/usr/share/qt6ct/colors/darker.conf"
+
+
+def check_tries_text(s, shot):
+    box = s.at_scale(*s.label_extents(s.view().tries))
+    return check_text(shot, box, "the tries label")
+
+
+def six_misses(s, word):
+    for misses, letter in enumerate("bcdefg", start=1):
+        guess(s, letter, pattern(word), tries(11 - misses))
+    return wait_figure(s, "the sixth stroke, the head", lambda shot: s.figure_pixel(shot, 140, 90) != s.figure_pixel(shot, 150, 90))
+
+
+def lose_and_start_again(s, word):
+    """The rest of the round's misses, the loss, and six misses into the next round, on "q"."""
+    for misses, letter in enumerate("hijk", start=7):
+        guess(s, letter, pattern(word), tries(11 - misses))
+    s.key("l")
+    s.expect_message(LOST + shown(word))
+    s.close_message()
+    s.wait_view("the reset", lambda v: v.phase == "word entry")
+    background = s.window_colour(s.screenshot())
+    wait_figure(s, "the picture in the window's colour", lambda shot: s.figure_colours(shot) == {background})
+    s.key("Tab")
+    start_round(s, "q", typed="q")
+    focus_guess_box(s)
+    return six_misses(s, "q")
+
+
+def play_scheme_rounds(s, name, window_check):
+    """Six misses into a first round and into a later one: the window has the scheme's colours,
+    and the strokes and the tries stand out in both rounds."""
+    start_round(s, "anna", typed="anna")
+    focus_guess_box(s)
+    shot = six_misses(s, "anna")
+    window = s.window_colour(shot)
+    check(window_check(window), f"the window is {hex_colour(window)}: the scheme did not reach Qt's palette")
+    first, label = check_strokes(s, shot, "the first round"), check_tries_text(s, shot)
+    s.save_screenshot(name)
+    shot = lose_and_start_again(s, "anna")
+    later = check_strokes(s, shot, "a later round")
+    check(s.figure_pixel(shot, 10, 10) == window, "the later round is not drawn on the window's colour")
+    print(f"{name}: strokes {first:.1f}:1 in the first round, {later:.1f}:1 in a later one; "
+          f"tries label {label:.1f}:1 / {check_tries_text(s, shot):.1f}:1", flush=True)
+
+
+def test_standard_scheme(s):
+    """Qt's own palette: the figure as it always was, black on white, then on the window's colour."""
+    play_scheme_rounds(s, "standard", lambda window: window == FUSION_WINDOW)
+    shot = s.screenshot()
+    check(s.figure_pixel(shot, 60, 150) == BLACK, "the standard scheme's strokes are not black")
+
+
+def test_dark_scheme(s):
+    """Qt's GTK theme in GTK's dark Adwaita."""
+    play_scheme_rounds(s, "dark", lambda window: luminance(window) < 0.05)
+
+
+def test_darker_scheme(s):
+    """qt6ct's own "darker" scheme, whose window text is too faint on its window for a line."""
+    play_scheme_rounds(s, "darker", lambda window: window == (0x22, 0x20, 0x20))
+
+
+def test_high_contrast_scheme(s):
+    """A high-contrast black scheme, switched off while the first round runs and on again in a
+    later one: each time the figure is made anew, the same strokes in the new colours."""
+    start_round(s, "anna", typed="anna")
+    focus_guess_box(s)
+    shot = six_misses(s, "anna")
+    check(s.window_colour(shot) == BLACK, f"the window is {hex_colour(s.window_colour(shot))}, not black")
+    first, label = check_strokes(s, shot, "high contrast, the first round"), check_tries_text(s, shot)
+    s.save_screenshot("high-contrast")
+    switched_off = switch_scheme(s, None, shot, WHITE, BLACK)
+    shot = lose_and_start_again(s, "anna")
+    check(s.figure_pixel(shot, 10, 10) == FUSION_WINDOW and s.figure_pixel(shot, 60, 150) == BLACK,
+          "the standard scheme's later round is not black on the window's colour")
+    switched_on = switch_scheme(s, Qt6ctSession.scheme, shot, BLACK, WHITE)
+    print(f"high contrast: strokes {first:.1f}:1, tries label {label:.1f}:1; after switching off "
+          f"{switched_off:.1f}:1, on again {switched_on:.1f}:1", flush=True)
+
+
+test_dark_scheme.session_class = GtkDarkSession
+test_darker_scheme.session_class = Qt6ctDarkerSession
+test_high_contrast_scheme.session_class = Qt6ctSession
+
+
+def switch_scheme(s, scheme, shot, surface, pen):
+    """Switches qt6ct's scheme while the game runs and waits for the figure made anew: the same
+    strokes, now `pen` on `surface`; the contrast."""
+    before = stroke_pixels(s, shot)[1]
+    s.use_scheme(scheme)
+    try:
+        shot = wait_figure(s, "the figure made anew",
+                           lambda shot: stroke_pixels(s, shot) == (surface, before)
+                           and s.figure_pixel(shot, 60, 150) == pen)
+    except Failure:
+        found = stroke_pixels(s, s.screenshot())
+        raise Failure(f"after the switch the figure is on {hex_colour(found[0])}, expected {hex_colour(surface)}, "
+                      f"with {len(found[1])} stroke pixels where there were {len(before)}") from None
+    check_tries_text(s, shot)
+    return check_strokes(s, shot, "after the switch")
 
 
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}

@@ -321,6 +321,12 @@ class Session:
         """Logical pixels of the form as whole screen pixels."""
         return tuple(round(v * self.scale) for v in logical)
 
+    def figure_box(self):
+        """The figure's left, top, width and height on the screen, in the screenshot's pixels."""
+        left, top = self.client_origin()
+        origin = self.at_scale(*FIGURE_ORIGIN)
+        return (round(left) + origin[0], round(top) + origin[1], *self.at_scale(*FIGURE_SIZE))
+
     def figure_pixel(self, shot, x, y):
         """A pixel of the figure's surface, whose coordinates are screen pixels at any scale."""
         left, top = self.client_origin()

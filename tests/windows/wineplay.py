@@ -22,7 +22,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "playtest"))
 import desk as desks  # noqa: E402
-from contrast import LEAST_STROKE_CONTRAST, LEAST_TEXT_CONTRAST, contrast_ratio, ink_contrast  # noqa: E402
+from contrast import check_strokes, check_text, stroke_pixels  # noqa: E402
 from session import DEADLINE_SECONDS, Failure, Session, check, hex_colour, run, wait_for  # noqa: E402
 
 WON = "Gewonnen! Glückwunsch."
@@ -514,33 +514,11 @@ def test_high_pixel_density(s):
 
 # -- colour schemes ----------------------------------------------------------------------
 
-def stroke_pixels(s, shot):
-    """The surface's colour, and the places of the pixels of any other colour: the strokes."""
-    left, top, width, height = s.figure_box()
-    surface = shot.pixel(left + 10, top + 10)
-    return surface, {(x, y) for y in range(height) for x in range(width) if shot.pixel(left + x, top + y) != surface}
-
-
-def check_strokes(s, shot, when):
-    """The figure shows its surface and one pen colour, which stands out from it; the contrast."""
-    colours = s.figure_colours(shot)
-    surface, pen = s.figure_pixel(shot, 10, 10), s.figure_pixel(shot, 60, 150)  # the post
-    check(colours == {surface, pen}, f"{when}: the figure's colours are {sorted(map(hex_colour, colours))}")
-    ratio = contrast_ratio(pen, surface)
-    check(ratio >= LEAST_STROKE_CONTRAST,
-          f"{when}: strokes {hex_colour(pen)} on {hex_colour(surface)} stand out only {ratio:.1f}:1")
-    return ratio
-
-
 def check_label_text(s, shot, name="Lbversuche"):
     view = s.view()
     left, top = view.data["client"][:2]
     x, y, width, height = view.controls[name]["box"]
-    background, ink, ratio = ink_contrast(shot, left + x, top + y, width, height)
-    check(ink is not None, f"{name} shows no text")
-    check(ratio >= LEAST_TEXT_CONTRAST,
-          f"{name}: text {hex_colour(ink)} on {hex_colour(background)} stands out only {ratio:.1f}:1")
-    return ratio
+    return check_text(shot, (left + x, top + y, width, height), name)
 
 
 def play_scheme_rounds(s, scheme, name):
