@@ -503,7 +503,7 @@ def lose_and_start_again(s, word):
     return six_misses(s, "q")
 
 
-def play_scheme_rounds(s, name, window_check):
+def play_scheme_rounds(s, name, window_check, screenshot=None):
     """Six misses into a first round and into a later one: the window has the scheme's colours,
     and the strokes and the tries stand out in both rounds."""
     start_round(s, "anna", typed="anna")
@@ -512,7 +512,8 @@ def play_scheme_rounds(s, name, window_check):
     window = s.window_colour(shot)
     check(window_check(window), f"the window is {hex_colour(window)}: the scheme did not reach Qt's palette")
     first, label = check_strokes(s, shot, "the first round"), check_tries_text(s, shot)
-    s.save_screenshot(name)
+    if screenshot:
+        s.save_screenshot(screenshot)
     shot = lose_and_start_again(s, "anna")
     later = check_strokes(s, shot, "a later round")
     check(s.figure_pixel(shot, 10, 10) == window, "the later round is not drawn on the window's colour")
@@ -529,7 +530,7 @@ def test_standard_scheme(s):
 
 def test_dark_scheme(s):
     """Qt's GTK theme in GTK's dark Adwaita."""
-    play_scheme_rounds(s, "dark", lambda window: luminance(window) < 0.05)
+    play_scheme_rounds(s, "dark", lambda window: luminance(window) < 0.05, screenshot="dark")
 
 
 def test_darker_scheme(s):

@@ -521,7 +521,7 @@ def check_label_text(s, shot, name="Lbversuche"):
     return check_text(shot, (left + x, top + y, width, height), name)
 
 
-def play_scheme_rounds(s, scheme, name):
+def play_scheme_rounds(s, scheme, name, screenshot=None):
     """Six misses into a first round and into a later one, in the scheme the desk was started
     with: the window takes the scheme, and the strokes and the tries stand out in both rounds."""
     start_round(s, "anna")
@@ -534,7 +534,8 @@ def play_scheme_rounds(s, scheme, name):
         check(s.window_colour(shot) == scheme["ButtonFace"], f"the window is {hex_colour(s.window_colour(shot))}: "
                                                              "the scheme did not reach the game")
     first, label = check_strokes(s, shot, "the first round"), check_label_text(s, shot)
-    s.save_screenshot(f"windows-{name}")
+    if screenshot:
+        s.save_screenshot(screenshot)
     for number, key in enumerate(misses[6:10], 7):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
     s.key(misses[10])
@@ -561,7 +562,7 @@ def test_standard_scheme(s):
 
 
 def test_high_contrast_black(s):
-    play_scheme_rounds(s, HIGH_CONTRAST_BLACK, "high-contrast-black")
+    play_scheme_rounds(s, HIGH_CONTRAST_BLACK, "high-contrast-black", screenshot="windows-high-contrast")
 
 
 def test_high_contrast_1(s):
@@ -573,7 +574,7 @@ def test_high_contrast_white(s):
 
 
 def test_dark_scheme(s):
-    play_scheme_rounds(s, DARK, "dark")
+    play_scheme_rounds(s, DARK, "dark", screenshot="windows-dark")
 
 
 test_high_contrast_black.colours = HIGH_CONTRAST_BLACK
