@@ -26,6 +26,8 @@ public:
     // A label takes the size of its text.
     virtual void setText(Control control, std::u16string_view text) = 0;
     virtual void setVisible(Control control, bool visible) = 0;
+    // Gives a shown control the keyboard focus.
+    virtual void focus(Control control) = 0;
     // A click on BTOk as the button reports one, without taking the focus to it.
     virtual void clickOk() = 0;
     // The simple modal message box: returns once the player has closed it.

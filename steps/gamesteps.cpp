@@ -103,6 +103,21 @@ void GameSteps::neustart()
     clearFigure(controls_.figure(), surface.width, surface.height);
     controls_.setText(Control::Lbversuche, gametexts::kTriesAfterReset);
     controls_.stateChanged();
+    if (words_)
+        startRoundAlone();
+}
+
+void GameSteps::playAlone(WordPicker& words)
+{
+    words_ = &words;
+    startRoundAlone();
+}
+
+void GameSteps::startRoundAlone()
+{
+    controls_.setText(Control::MaskEdSuchwort, codepage::decode(words_->next()));
+    BTOkClick();
+    controls_.focus(Control::Edeingabe);
 }
 
 void GameSteps::coloursChanged()

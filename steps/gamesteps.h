@@ -6,6 +6,7 @@
 // events to them. The round's fields live here, owned by the window with its steps.
 
 #include "gamecontrols.h"
+#include "wordpicker.h"
 
 #include <cstdint>
 #include <string>
@@ -34,9 +35,15 @@ public:
     // The desk's colour scheme has changed: the figure is made anew in the new colours, with the
     // strokes of this round's misses so far, the only time strokes are drawn again.
     void coloursChanged();
+    // Play alone from now on: at once and after every reset, the next word of `words` goes into
+    // the secret-word box and is confirmed as a typed one is, and the guess box takes the focus.
+    void playAlone(WordPicker& words);
 
 private:
+    void startRoundAlone();
+
     GameControls& controls_;
+    WordPicker* words_ = nullptr;
 
     std::string suchwort;
     std::int32_t treffer = 0;

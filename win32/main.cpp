@@ -1,14 +1,46 @@
+#include "commandline.h"
 #include "controls.h"
+#include "playalone.h"
 #include "tfhangman.h"
 
 #include <windows.h>
 
+#include <optional>
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
+    const CommandLine commandLine = CommandLine::read(GetCommandLineW());
+    switch (commandLine.answer) {
+    case CommandLine::Answer::Help: {
+        const std::wstring list = defaultWordList();
+        tell(hangman::helpText(std::u16string(list.begin(), list.end())), false);
+        return 0;
+    }
+    case CommandLine::Answer::Version:
+        tell(hangman::versionText(), false);
+        return 0;
+    case CommandLine::Answer::Wrong:
+        tell(commandLine.problem, true);
+        return 2;
+    case CommandLine::Answer::Play:
+        break;
+    }
+
+    // Without --allein the list is never touched.
+    std::optional<hangman::LoadedWords> alone;
+    if (commandLine.alone) {
+        const std::wstring file = commandLine.wordList.empty() ? defaultWordList() : commandLine.wordList;
+        alone = hangman::loadWords(file, std::u16string(file.begin(), file.end()));
+        if (!alone->words) {
+            report(alone->problem);
+            return 1;
+        }
+    }
+
     if (!TFHangman::registerClass(instance))
         return 1;
     TFHangman FHangman;
-    const HWND window = FHangman.create(instance, show);
+    const HWND window = FHangman.create(instance, show, alone ? &*alone->words : nullptr);
     if (!window)
         return 1;
     MSG message{};

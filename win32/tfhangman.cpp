@@ -90,7 +90,7 @@ bool TFHangman::registerClass(HINSTANCE instance)
     return FigureImage::registerClass(instance) && RegisterClassExW(&windowClass) != 0;
 }
 
-HWND TFHangman::create(HINSTANCE instance, int show)
+HWND TFHangman::create(HINSTANCE instance, int show, hangman::WordPicker* alone)
 {
     // The system's pixels per inch, as this program has declared itself aware of them.
     HDC screen = GetDC(nullptr);
@@ -102,6 +102,8 @@ HWND TFHangman::create(HINSTANCE instance, int show)
                                         kWindowPosition.x, kWindowPosition.y, scaled(kWindowSize.cx),
                                         scaled(kWindowSize.cy), nullptr, nullptr, instance, this);
     if (window) {
+        if (alone)
+            steps_.playAlone(*alone);
         ShowWindow(window, show);
         UpdateWindow(window);
     }
@@ -221,6 +223,16 @@ void TFHangman::setText(hangman::Control which, std::u16string_view text)
 void TFHangman::setVisible(hangman::Control which, bool visible)
 {
     ShowWindow(control(which), visible ? SW_SHOW : SW_HIDE);
+}
+
+void TFHangman::focus(hangman::Control which)
+{
+    // Remembered, so that the window's activation (its first, or the one after a message box)
+    // gives the focus there too.
+    const HWND target = control(which);
+    rememberFocus(target);
+    if (GetActiveWindow() == window_)
+        SetFocus(target);
 }
 
 void TFHangman::clickOk()

@@ -22,8 +22,9 @@ public:
     TFHangman(const TFHangman&) = delete;
     TFHangman& operator=(const TFHangman&) = delete;
 
-    // Creates the window with its controls and shows it; nothing when that fails.
-    HWND create(HINSTANCE instance, int show);
+    // Creates the window with its controls and shows it; nothing when that fails. With `alone`,
+    // the game is played alone with its words, from the first round on.
+    HWND create(HINSTANCE instance, int show, hangman::WordPicker* alone = nullptr);
 
     // Click on OK, or Enter in the secret-word box: starts a round on the word typed.
     void BTOkClick();
@@ -52,6 +53,7 @@ private:
     std::u16string text(hangman::Control control) const override;
     void setText(hangman::Control control, std::u16string_view text) override;
     void setVisible(hangman::Control control, bool visible) override;
+    void focus(hangman::Control control) override;
     void clickOk() override;
     void showMessage(std::u16string_view text) override;
     hangman::Canvas& figure() override;

@@ -122,6 +122,16 @@ void TFHangman::setVisible(hangman::Control which, bool visible)
     control(which).setVisible(visible);
 }
 
+void TFHangman::focus(hangman::Control which)
+{
+    control(which).setFocus(Qt::OtherFocusReason);
+}
+
+void TFHangman::playAlone(hangman::WordPicker& words)
+{
+    steps_.playAlone(words);
+}
+
 void TFHangman::clickOk()
 {
     BTOk->click();

@@ -39,6 +39,8 @@ public:
     void EdeingabeKeyUp(const QString& boxText);
     // Back to word entry after a round is won or lost.
     void neustart();
+    // Play alone with the words of `words`, from now on.
+    void playAlone(hangman::WordPicker& words);
 
 protected:
     // Hands the boxes' key events to the handlers before the boxes handle them themselves.
@@ -50,6 +52,7 @@ private:
     std::u16string text(hangman::Control control) const override;
     void setText(hangman::Control control, std::u16string_view text) override;
     void setVisible(hangman::Control control, bool visible) override;
+    void focus(hangman::Control control) override;
     void clickOk() override;
     void showMessage(std::u16string_view text) override;
     hangman::Canvas& figure() override;

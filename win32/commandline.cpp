@@ -1,0 +1,122 @@
+#include "commandline.h"
+
+#include "controls.h"
+#include "gametexts.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::u16string utf16(std::wstring_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+CommandLine CommandLine::read(const wchar_t* commandLine)
+{
+    CommandLine line;
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
+    std::vector<std::wstring> words(arguments + (arguments && count > 0 ? 1 : 0), arguments ? arguments + count : nullptr);
+    LocalFree(arguments);
+
+    const auto wrong = [&line](std::u16string problem) {
+        line.answer = Answer::Wrong;
+        line.problem = std::move(problem) + gametexts::kSeeHelp;
+        return line;
+    };
+    bool listGiven = false;
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        const std::wstring& word = words[index];
+        if (word == L"-h" || word == L"--help") {
+            line.answer = Answer::Help;
+        } else if (word == L"-v" || word == L"--version") {
+            if (line.answer != Answer::Help)
+                line.answer = Answer::Version;
+        } else if (word == L"--allein") {
+            line.alone = true;
+        } else if (word == L"--wortliste" || word.starts_with(L"--wortliste=")) {
+            if (word.size() > 11) {
+                line.wordList = word.substr(12);
+            } else if (index + 1 < words.size()) {
+                line.wordList = words[++index];
+            } else {
+                return wrong(gametexts::kMissingListName);
+            }
+            listGiven = true;
+        } else {
+            return wrong(gametexts::kUnknownOption + utf16(word));
+        }
+    }
+    // A list of one's own is for playing alone, with or without --allein.
+    line.alone = line.alone || listGiven;
+    return line;
+}
+
+std::wstring defaultWordList()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return path.substr(0, path.find_last_of(L'\\') + 1) + L"wortliste.txt";
+}
+
+namespace {
+
+// Where a window program's text output can go: standard output or error when it was sent to a
+// file or pipe, or else the console the program was started from; nothing without either.
+HANDLE outputFor(DWORD which)
+{
+    const HANDLE given = GetStdHandle(which);
+    if (given != nullptr && given != INVALID_HANDLE_VALUE)
+        return given;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return nullptr;
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    return console == INVALID_HANDLE_VALUE ? nullptr : console;
+}
+
+// Writes the text as a line: to a console as its own text, to a file or pipe as UTF-8.
+bool write(const std::wstring& text, DWORD which)
+{
+    const HANDLE out = outputFor(which);
+    if (!out)
+        return false;
+    const std::wstring line = text + (text.ends_with(L'\n') ? L"" : L"\n");
+    DWORD written = 0;
+    if (GetFileType(out) == FILE_TYPE_CHAR)
+        return WriteConsoleW(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size, nullptr, nullptr);
+    return WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+} // namespace
+
+void tell(const std::u16string& text, bool isError)
+{
+    const std::wstring wide(text.begin(), text.end());
+    if (!write(wide, isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE))
+        MessageBoxW(nullptr, wide.c_str(), controls::kWindowTitle, MB_OK);
+}
+
+void report(const std::u16string& problem)
+{
+    const std::wstring wide(problem.begin(), problem.end());
+    write(wide, STD_ERROR_HANDLE);
+    MessageBoxW(nullptr, wide.c_str(), controls::kWindowTitle, MB_OK);
+}
