@@ -20,6 +20,8 @@ screenreader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak
 # What the Wayland play-tests need besides: a headless compositor, screenshots of it, Qt's Wayland
 # platform, and what the German keyboard they type with is built from.
 wayland_playtest_packages=(sway grim qt6-wayland libwayland-dev libxkbcommon-dev xkb-data pkg-config util-linux)
+# The German word list that playing alone takes its words from by default.
+word_list_packages=(wngerman)
 # What scripts/play needs on a Wayland session to run the game natively.
 wayland_packages=(qt6-wayland)
 # What the Windows edition needs: the mingw-w64 cross compiler (with its windres), the build

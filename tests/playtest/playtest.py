@@ -19,7 +19,7 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import desk
 from contrast import check_strokes, check_text, luminance, stroke_pixels
-from session import FIGURE_ORIGIN, Failure, Session, check, hex_colour, wait_equal, wait_for
+from session import FIGURE_ORIGIN, Failure, Session, alert_texts, check, hex_colour, wait_equal, wait_for
 
 WON = "Gewonnen! Glückwunsch."
 LOST = "Verloren! Das richtige wort war: "
@@ -576,6 +576,147 @@ def switch_scheme(s, scheme, shot, surface, pen):
                       f"with {len(found[1])} stroke pixels where there were {len(before)}") from None
     check_tries_text(s, shot)
     return check_strokes(s, shot, "after the switch")
+
+
+# -- playing alone ------------------------------------------------------------------------
+
+DEFAULT_WORD_LIST = "/usr/share/dict/ngerman"
+ALONE_WORD = "Igel"
+
+
+class AloneSession(Session):
+    """The game played alone, on a list of one word of the session's own."""
+
+    def game_arguments(self):
+        path = os.path.join(self.workdir, "wortliste.txt")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(ALONE_WORD + "\n")
+        return ["--allein", "--wortliste", path]
+
+
+class AloneDefaultSession(Session):
+    def game_arguments(self):
+        return ["--allein"]
+
+
+class NoGameSession(Session):
+    """A desk with its accessibility bus, where the test starts the game itself."""
+
+    def _start_game(self):
+        import pyatspi
+        self.atspi = pyatspi
+
+    def close_game(self):
+        pass
+
+
+def check_round_alone(s, word, when):
+    """A round started by itself: the pattern of a new word, and the focus in the guess box."""
+    view = s.wait_view(f"{when}: a round to start by itself", lambda v: v.phase == "guessing" and v.pattern == pattern(word))
+    wait_for(f"{when}: the guess box to take the focus", lambda: s.view().focused == "text 'Eingabe'")
+    return view
+
+
+def test_alone_rounds(s):
+    """A round won and one lost on a list of one word; each next round starts by itself, the
+    focus in the guess box, and the word never reaches a screen reader."""
+    check_round_alone(s, ALONE_WORD, "at the start")
+    check_secret_hidden(s, ALONE_WORD)
+    guess(s, "i", pattern(ALONE_WORD, "I"), tries(11))
+    guess(s, "g", pattern(ALONE_WORD, "IG"), tries(11))
+    guess(s, "e", pattern(ALONE_WORD, "IGE"), tries(11))
+    s.key("l")
+    s.expect_message(WON)
+    s.close_message()
+    check_round_alone(s, ALONE_WORD, "after the won round")
+    check_secret_hidden(s, ALONE_WORD)
+    for misses, letter in enumerate("abcdfhjkmn", start=1):
+        guess(s, letter, pattern(ALONE_WORD), tries(11 - misses))
+    s.key("o")
+    s.expect_message(LOST + shown(ALONE_WORD))
+    s.close_message()
+    check_round_alone(s, ALONE_WORD, "after the lost round")
+
+
+def test_alone_default_list(s):
+    """Without --wortliste the words come from Debian's German list: a noun of 4 to 12 German
+    letters from it, as the loss message shows."""
+    view = s.wait_view("a round to start by itself", lambda v: v.phase == "guessing")
+    positions = len(view.pattern) // 2
+    check(4 <= positions <= 12, f"the pattern {view.pattern!r} has {positions} positions")
+    wait_for("the guess box to take the focus", lambda: s.view().focused == "text 'Eingabe'")
+    # No word of the list holds a digit or a comma: eleven sure misses.
+    for misses, key in enumerate("1234567890", start=1):
+        guess(s, key, view.pattern, tries(11 - misses))
+    s.key("comma")
+    view = s.wait_view("the loss", lambda v: v.messages)
+    message = view.messages[0]
+    check(message.startswith(LOST), f"the message is {message!r}")
+    word = message[len(LOST):]
+    with open(DEFAULT_WORD_LIST, encoding="utf-8") as source:
+        nouns = {shown(line.strip()) for line in source
+                 if 4 <= len(line.strip()) <= 12 and line[0] in "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ"
+                 and all(c in "abcdefghijklmnopqrstuvwxyzäöüß" for c in line.strip()[1:])}
+    check(word in nouns, f"{word!r} is no noun of 4 to 12 letters of {DEFAULT_WORD_LIST}")
+    s.close_message()
+    s.wait_view("the next round to start by itself", lambda v: v.phase == "guessing" and v.tries == TRIES_AFTER_RESET)
+
+
+def test_command_line(s):
+    """--help, --version and a wrong option answer without a window; a word list that gives no
+    words is told in a message box and on standard error, and the game ends with status 1."""
+    env = dict(s.desk.game_env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    for arguments, status, output in ((["--help"], 0, "Aufruf: hangman [--allein] [--wortliste DATEI]\n"),
+                                      (["--version"], 0, "hangman 1.0.0\n"),
+                                      (["--allein", "--gibtsnicht"], 2, "Unbekannte Option: --gibtsnicht"),
+                                      (["--wortliste"], 2, "Nach --wortliste fehlt der Name der Datei")):
+        answer = subprocess.run([s.game_path, *arguments], env=env, capture_output=True, text=True, timeout=30)
+        check(answer.returncode == status, f"{arguments}: status {answer.returncode}, expected {status}")
+        check((answer.stdout + answer.stderr).startswith(output) or output in answer.stderr,
+              f"{arguments} answered {answer.stdout!r} {answer.stderr!r}")
+
+    cases = (("missing", None, "Die Datei gibt es nicht."),
+             ("latin1", "Haus\nK\xe4se\n".encode("latin-1"), "Die Datei ist kein UTF-8-Text, Zeile 2."),
+             ("no-word", "faulenzendem\nDDR\nBär\n".encode("utf-8"), "Kein Wort der Datei taugt für eine Runde"))
+    for name, content, cause in cases:
+        path = os.path.join(s.workdir, name + ".txt")
+        if content is not None:
+            with open(path, "wb") as out:
+                out.write(content)
+        game = s._spawn(name, [s.game_path, "--allein", "--wortliste", path], env=env)
+        expected = f"Wortliste „{path}“: {cause}"
+
+        def shown_message():
+            """The game's accessible tree once it shows its message box."""
+            check(game.poll() is None, f"{name}: the game ended before showing its message")
+            desktop = s.atspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                app = desktop.getChildAtIndex(index)
+                if app is not None and app.get_process_id() == game.pid and app.childCount > 0:
+                    tree = s._read(app)
+                    if any(child.role == "alert" for child in tree.children):
+                        return tree
+            return None
+
+        tree = wait_for(f"{name}: the message box", shown_message)
+        check([c.role for c in tree.children] == ["alert"], f"{name}: more than the message box: {[c.role for c in tree.children]}")
+        texts = alert_texts(tree.children[0])
+        check(any(text.startswith(expected) for text in texts), f"{name}: the message box says {texts}, expected {expected!r}")
+        wait_for(f"{name}: the message box to be active", lambda: s.active_window() is not None)
+        s.key("Return")
+        try:
+            status = game.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{name}: the game did not end when its message box was closed") from None
+        check(status == 1, f"{name}: the game ended with status {status}")
+        with open(os.path.join(s.workdir, name + ".log"), encoding="utf-8", errors="replace") as log:
+            lines = [line for line in log.read().splitlines() if line.startswith("Wortliste")]
+        check(len(lines) == 1 and lines[0] == texts[0], f"{name}: standard error says {lines}, the box {texts}")
+
+
+test_alone_rounds.session_class = AloneSession
+test_alone_default_list.session_class = AloneDefaultSession
+test_command_line.session_class = NoGameSession
 
 
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}

@@ -186,7 +186,7 @@ class Session:
 
     def _start_game(self):
         env = dict(self.desk.game_env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.game = self._spawn("game", [self.game_path], env=env)
+        self.game = self._spawn("game", [self.game_path, *self.game_arguments()], env=env)
         self.game_window = wait_for("the game window", self._find_main_window)
         if not self.wayland:
             wait_for("the window manager's frame", lambda: self.frame_extents() is not None)
@@ -196,6 +196,10 @@ class Session:
         self.atspi = pyatspi
         self.app = wait_for("the game on the accessibility bus", self._find_application)
         wait_for("the window on the accessibility bus", lambda: self.view().window.showing)
+
+    def game_arguments(self):
+        """The game's command line after its name."""
+        return []
 
     def _find_main_window(self):
         check(self.game.poll() is None, f"the game ended at start:\n{self.game_output()}")
@@ -441,7 +445,7 @@ class Session:
         tree = self._read(self.app)
         windows = [child for child in tree.children if child.role in ("frame", "filler", "window", "dialog")]
         alerts = [child for child in tree.children if child.role == "alert" and child.showing]
-        check(len(windows) == 1, f"expected one main window, found {[w.role for w in windows]}")
+        check(len(windows) == 1, f"expected one main window, found {[w.role for w in windows]} among {[(c.role, c.name) for c in tree.children]}")
         return View(window=windows[0], alerts=alerts, tree=tree)
 
     def _read(self, accessible):
