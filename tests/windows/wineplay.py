@@ -169,7 +169,7 @@ class WineSession(Session):
         run("wine", "reg", *change[:1], *change[1:], "/f", env=self.env, timeout=120)
 
     def _start_game(self):
-        self.game = self._spawn("game", ["wine", self.game_path])
+        self.game = self._spawn("game", ["wine", self.game_path, *self.game_arguments()])
         self.probe = subprocess.Popen(["wine", self.probe_path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL, env=self.env)
         self.processes.append(self.probe)
@@ -636,6 +636,73 @@ def test_scheme_switch(s):
           f"switched off: strokes {later[0]:.1f}:1, tries label {later[1]:.1f}:1")
 
 
+# -- playing alone ------------------------------------------------------------------------
+
+ALONE_WORD = "Igel"
+
+
+class AloneSession(WineSession):
+    """The game played alone, on a list of one word of the session's own."""
+
+    def game_arguments(self):
+        path = os.path.join(self.workdir, "wortliste.txt")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(ALONE_WORD + "\r\n")
+        return ["--allein", "--wortliste", windows_path(path)]
+
+
+class AloneDefaultSession(WineSession):
+    def game_arguments(self):
+        return ["--allein"]
+
+
+def check_round_alone(s, word, when):
+    """A round started by itself: the pattern of a new word, and the focus in the guess box."""
+    return s.wait_view(f"{when}: a round to start by itself, the focus in the guess box",
+                       lambda v: not v.messages and v.phase == "guessing" and v.pattern == pattern(word)
+                       and v.focus == "Edeingabe")
+
+
+def test_alone_rounds(s):
+    """A round won and one lost on a list of one word; each next round starts by itself, with
+    the focus in the guess box."""
+    check_round_alone(s, ALONE_WORD, "at the start")
+    guess(s, "i", pattern(ALONE_WORD, "I"), "Versuche: 11")
+    guess(s, "g", pattern(ALONE_WORD, "IG"), "Versuche: 11")
+    guess(s, "e", pattern(ALONE_WORD, "IGE"), "Versuche: 11")
+    s.key("l")
+    s.expect_message(WON)
+    s.close_message()
+    check_round_alone(s, ALONE_WORD, "after the won round")
+    for number, key in enumerate("abcdfhjkmn", 1):
+        guess(s, key, pattern(ALONE_WORD), TRIES + str(11 - number))
+    s.key("o")
+    s.expect_message(LOST + shown(ALONE_WORD))
+    s.close_message()
+    view = check_round_alone(s, ALONE_WORD, "after the lost round")
+    check(view.tries == TRIES_AFTER_RESET, f"tries in the next round: {view.tries!r}")
+
+
+def test_alone_default_list(s):
+    """Without --wortliste the words come from the list beside hangman.exe, the one the release
+    ships."""
+    view = s.wait_view("a round to start by itself", lambda v: v.phase == "guessing" and v.focus == "Edeingabe")
+    shipped = os.path.join(os.path.dirname(os.path.abspath(s.game_path)), "wortliste.txt")
+    with open(shipped, encoding="utf-8") as source:
+        words = {shown(line.strip()) for line in source if line.strip()}
+    for number, key in enumerate("1234567890", 1):
+        guess(s, key, view.pattern, TRIES + str(11 - number))
+    s.key("comma")
+    view = s.wait_view("the loss", lambda v: v.messages and v.data["active"] == "message")
+    check(view.messages[0].startswith(LOST), f"the message is {view.messages}")
+    word = view.messages[0][len(LOST):]
+    check(word in words, f"{word!r} is not a word of {shipped}")
+
+
+test_alone_rounds.session_class = AloneSession
+test_alone_default_list.session_class = AloneDefaultSession
+
+
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
 
 
@@ -655,7 +722,8 @@ def main():
     for name in args.tests:
         dpi = 192 if name == "high_pixel_density" else None
         colours = getattr(TESTS[name], "colours", None)
-        with WineSession(args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS"), dpi, colours) as session:
+        session_class = getattr(TESTS[name], "session_class", WineSession)
+        with session_class(args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS"), dpi, colours) as session:
             TESTS[name](session)
         print(f"PASS {name}")
     return 0
