@@ -44,6 +44,8 @@ from Xlib.ext import damage
 
 PATIENCE_SECONDS = 20.0
 BUDGET_STARTUP_RATIO = 1.10
+BUDGET_ALONE_RATIO = 1.25  # playing alone with Debian's whole German list, x the game for two
+WORD_LIST = "/usr/share/dict/ngerman"
 BUDGET_LARGE_RATIO = 1.25  # round start and one guess on 100,000 characters, x the bare label
 BUDGET_GROWTH = 120.0  # from 1,000 to 100,000 characters; linear would be 100
 BUDGET_SMALL_MS = 1.0  # ... on 10 characters
@@ -127,26 +129,26 @@ class Watcher:
                 self.display.next_event()
 
 
-def measure_startup(game, floor, runs, dpi=None):
-    """Alternating runs on a private Xvfb without a window manager; with `dpi`, Xft.dpi set first,
-    as a desktop at 150 % or 200 % does."""
+def measure_startup(programs, runs, dpi=None):
+    """Alternating runs of the programs (label to command line) on a private Xvfb without a window
+    manager; with `dpi`, Xft.dpi set first, as a desktop at 150 % or 200 % does."""
     workdir = tempfile.mkdtemp(prefix="hangman-bench-")
     screen = desk.XDesk(workdir, dpi=dpi, window_manager=False)
     try:
         screen.start()
         environment = screen.game_env
         watcher = Watcher(environment["DISPLAY"])
-        results = {"floor": [], "game": []}
-        for run in range(runs + 1):  # the first pair warms the caches and is left out
-            for label, command in (("floor", [floor]), ("game", [game])):
+        results = {label: [] for label in programs}
+        for run in range(runs + 1):  # the first turn warms the caches and is left out
+            for label, command in programs.items():
                 figures = watcher.measure(command, environment)
                 if run > 0:
                     results[label].append(figures)
             if run == 0:
-                progress("start-up: warm-up pair done")
+                progress("start-up: warm-up turn done")
             else:
-                progress(f"start-up: run {run} of {runs}: game drawn after {results['game'][-1][1] * 1e3:.0f} ms, "
-                         f"floor after {results['floor'][-1][1] * 1e3:.0f} ms")
+                progress(f"start-up: run {run} of {runs}: " + ", ".join(
+                    f"{label} drawn after {results[label][-1][1] * 1e3:.0f} ms" for label in programs))
         watcher.display.close()
         return results
     finally:
@@ -154,11 +156,11 @@ def measure_startup(game, floor, runs, dpi=None):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
-def paired_ratio(startup, index):
-    """The median of the ratios of each run's game and floor figures. The two of a run follow each
+def paired_ratio(startup, index, of="game", against="floor"):
+    """The median of the ratios of each run's figures of two programs. The two of a run follow each
     other, so a machine that slows down or speeds up over the measurement (a busy neighbour, a
     changing clock) changes both alike."""
-    return statistics.median(game[index] / floor[index] for game, floor in zip(startup["game"], startup["floor"]))
+    return statistics.median(one[index] / other[index] for one, other in zip(startup[of], startup[against]))
 
 
 def run_handling(program, repetitions):
@@ -216,9 +218,12 @@ def main():
     handling = os.path.join(arguments.build, "bench", "bench_handling")
 
     progress(f"start-up: the game and the floor program in turns on a private Xvfb, {arguments.runs} runs after a warm-up")
-    startup = measure_startup(game, floor, arguments.runs)
+    startup = measure_startup({"floor": [floor], "game": [game]}, arguments.runs)
     progress(f"start-up at 192 dpi: the same, with Xft.dpi 192")
-    startup_192 = measure_startup(game, floor, arguments.runs, dpi=192)
+    startup_192 = measure_startup({"floor": [floor], "game": [game]}, arguments.runs, dpi=192)
+    progress(f"start-up alone: the game for two and the game alone with {WORD_LIST}, in turns")
+    startup_alone = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", WORD_LIST]},
+                                    arguments.runs)
     progress(f"handling: medians of {arguments.repetitions} repetitions each, on the offscreen platform")
     medians = run_handling(handling, arguments.repetitions)
 
@@ -252,6 +257,15 @@ def main():
         floor_value = statistics.median(figures[index] for figures in startup_192["floor"])
         row(f"{what} at 192 dpi", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
             f"{paired_ratio(startup_192, index):.3f}")
+
+    # Alone, the word list is read and sifted before the window is made.
+    for index, what in enumerate(labels[:2]):
+        alone_value = statistics.median(figures[index] for figures in startup_alone["alone"])
+        two_value = statistics.median(figures[index] for figures in startup_alone["game"])
+        ratio = paired_ratio(startup_alone, index, of="alone", against="game")
+        row(f"{what}, alone with {os.path.basename(WORD_LIST)}", f"{alone_value * 1e3:.1f} ms",
+            f"{two_value * 1e3:.1f} ms, for two", f"{ratio:.3f}", f"<= {BUDGET_ALONE_RATIO:.2f} x for two",
+            ratio <= BUDGET_ALONE_RATIO)
 
     # Each long row against the bare label showing the pattern the game shows at its end, measured
     # in the same iterations (the medians of the repetitions' floor times and ratios).

@@ -1,8 +1,14 @@
 #include "wordlist.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <bit>
+#include <functional>
+#include <memory>
 #include <system_error>
-#include <unordered_set>
 
 namespace hangman {
 namespace {
@@ -52,6 +58,101 @@ bool isSmall(char32_t c)
     return (c >= U'a' && c <= U'z') || c == U'ä' || c == U'ö' || c == U'ü' || c == U'ß';
 }
 
+// Where the text stops being UTF-8 (or holds a NUL), or its end when it never does. Plain ASCII,
+// most of any list, is passed over eight bytes at a time.
+std::size_t textEnd(std::string_view text)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    constexpr std::uint64_t kLowBits = 0x0101010101010101u;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (at + 8 <= text.size()) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, text.data() + at, sizeof chunk);
+            const bool zeroByte = ((chunk - kLowBits) & ~chunk & kHighBits) != 0;
+            if ((chunk & kHighBits) == 0 && !zeroByte) {
+                at += 8;
+                continue;
+            }
+        }
+        const std::size_t start = at;
+        const std::optional<char32_t> character = decodeOne(text, at);
+        if (!character || *character == U'\0')
+            return start;
+    }
+    return text.size();
+}
+
+// The word of a line of valid text in the code page's bytes, or nothing when it does not pass.
+std::optional<std::string> usableWord(std::string_view line)
+{
+    // Each letter takes one or two bytes in UTF-8, and most lines of a dictionary start small.
+    if (line.size() < kShortest || line.size() > 2 * kLongest)
+        return std::nullopt;
+    if (const auto first = static_cast<unsigned char>(line.front()); (first < 'A' || first > 'Z') && first != 0xC3)
+        return std::nullopt;
+    std::array<char, kLongest> letters{};
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        const char32_t character = byte < 0x80 ? char32_t{byte} : *decodeOne(line, at);
+        at += byte < 0x80 ? 1 : 0;
+        if (count == kLongest || !(count == 0 ? isCapital(character) : isSmall(character)))
+            return std::nullopt;
+        letters[count++] = static_cast<char>(character); // the code page has these letters at their code points
+    }
+    if (count < kShortest)
+        return std::nullopt;
+    return std::string(letters.data(), count);
+}
+
+// The lines seen so far, to keep each word once: open addressing over the lines as they stand in
+// the text, with no allocation per line (a dictionary has tens of thousands that pass).
+class SeenLines {
+public:
+    explicit SeenLines(std::size_t expected)
+        : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 64)))
+    {
+    }
+
+    // True when the line was not there yet.
+    bool insert(std::string_view line)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        if (!place(slots_, line))
+            return false;
+        ++count_;
+        return true;
+    }
+
+private:
+    static bool place(std::vector<std::string_view>& slots, std::string_view line)
+    {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>{}(line) & mask;; at = (at + 1) & mask) {
+            if (slots[at].data() == nullptr) {
+                slots[at] = line;
+                return true;
+            }
+            if (slots[at] == line)
+                return false;
+        }
+    }
+
+    void grow()
+    {
+        std::vector<std::string_view> larger(2 * slots_.size());
+        for (const std::string_view line : slots_)
+            if (line.data() != nullptr)
+                place(larger, line);
+        slots_ = std::move(larger);
+    }
+
+    std::vector<std::string_view> slots_;
+    std::size_t count_ = 0;
+};
+
 } // namespace
 
 WordList readWordList(std::string_view text)
@@ -61,37 +162,23 @@ WordList readWordList(std::string_view text)
         text.remove_prefix(kByteOrderMark.size());
 
     WordList list;
-    std::unordered_set<std::string> seen;
-    std::string word;
-    bool usable = true;
-    std::size_t line = 1;
-    // One pass over the text: each line is checked and, while it may still pass, collected.
-    const auto endLine = [&] {
-        if (usable && word.size() >= kShortest && seen.insert(word).second)
-            list.words.push_back(word);
-        word.clear();
-        usable = true;
-        ++line;
-    };
-    for (std::size_t at = 0; at < text.size();) {
-        const std::optional<char32_t> character = decodeOne(text, at);
-        if (!character || *character == U'\0') {
-            list.words.clear();
-            list.problem = WordListProblem::NotText;
-            list.line = line;
-            return list;
-        }
-        if (*character == U'\n') {
-            endLine();
-            continue;
-        }
-        if (*character == U'\r' && at < text.size() && text[at] == '\n')
-            continue;
-        usable = usable && word.size() < kLongest && (word.empty() ? isCapital(*character) : isSmall(*character));
-        if (usable)
-            word += static_cast<char>(*character); // the code page has these letters at their code points
+    if (const std::size_t end = textEnd(text); end < text.size()) {
+        list.problem = WordListProblem::NotText;
+        list.line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        return list;
     }
-    endLine();
+    // A dictionary has a line for every 13 bytes or so, and about one in six passes.
+    SeenLines seen(text.size() / 64);
+    list.words.reserve(text.size() / 64);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (std::optional<std::string> word = usableWord(line); word && seen.insert(line))
+            list.words.push_back(std::move(*word));
+    }
     if (list.words.empty())
         list.problem = WordListProblem::NoUsableWord;
     return list;
@@ -116,11 +203,12 @@ WordList loadWordList(const std::filesystem::path& file, std::size_t largest)
     if (size > largest)
         return refused(WordListProblem::TooLarge);
 
+    // Read into storage that nothing fills first: the file overwrites all of it.
     std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
+    const auto text = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+    if (!in || !in.read(text.get(), static_cast<std::streamsize>(size)))
         return refused(WordListProblem::Unreadable);
-    return readWordList(text);
+    return readWordList({text.get(), static_cast<std::size_t>(size)});
 }
 
 } // namespace hangman
