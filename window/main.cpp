@@ -3,31 +3,48 @@
 #include "tfhangman.h"
 
 #include <QApplication>
-#include <QStringList>
 #include <QMessageBox>
+#include <QStringList>
 
 #include <cstdio>
-#include <optional>
+#include <future>
+
+namespace {
+
+// Alone, the word list is read while Qt starts, on a thread of its own (the list is plain data,
+// nothing of Qt's): the window then waits only for what is left of it.
+std::future<hangman::LoadedWords> readWords(const QString& file, std::launch how)
+{
+    return std::async(how, [file] { return hangman::loadWords(file.toStdU16String(), file.toStdU16String()); });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QStringList arguments;
     for (int index = 0; index < argc; ++index)
         arguments << QString::fromLocal8Bit(argv[index]);
-    if (const CommandLine answered = CommandLine::read(arguments, true); answered.exitStatus)
-        return *answered.exitStatus;
+    const CommandLine early = CommandLine::read(arguments, true);
+    if (early.exitStatus)
+        return *early.exitStatus;
+    // Without --allein the list is never touched.
+    std::future<hangman::LoadedWords> words;
+    if (early.alone)
+        words = readWords(early.wordList, std::launch::async);
 
     QApplication application(argc, argv);
     const CommandLine commandLine = CommandLine::read(QApplication::arguments());
     if (commandLine.exitStatus)
         return *commandLine.exitStatus;
+    if (commandLine.alone && !words.valid()) // Qt's own options kept the first reading from it
+        words = readWords(commandLine.wordList, std::launch::deferred);
 
-    // Without --allein the list is never touched.
-    std::optional<hangman::LoadedWords> alone;
-    if (commandLine.alone) {
-        alone = hangman::loadWords(commandLine.wordList.toStdU16String(), commandLine.wordList.toStdU16String());
-        if (!alone->words) {
-            const QString problem = QString::fromStdU16String(alone->problem);
+    hangman::LoadedWords alone;
+    if (words.valid()) {
+        alone = words.get();
+        if (!alone.words) {
+            const QString problem = QString::fromStdU16String(alone.problem);
             std::fputs((problem + "\n").toUtf8().constData(), stderr);
             QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Hangman"), problem, QMessageBox::Ok);
             box.setTextFormat(Qt::PlainText);
@@ -36,8 +53,8 @@ int main(int argc, char* argv[])
         }
     }
     TFHangman FHangman;
-    if (alone)
-        FHangman.playAlone(*alone->words);
+    if (alone.words)
+        FHangman.playAlone(*alone.words);
     FHangman.show();
     return QApplication::exec();
 }
