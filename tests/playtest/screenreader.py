@@ -15,7 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from orca import ScreenReaderSession
-from playtest import LOST, WON, main, pattern, shown
+from playtest import ALONE_WORD, LOST, WON, main, pattern, shown
 from session import Failure, Session, check, wait_for
 
 MASK = "x"
@@ -161,6 +161,41 @@ def test_orca_quick_tab(s):
     check_reset(s, at_once=True)
 
 
+class AloneScreenReaderSession(ScreenReaderSession):
+    """Orca beside the game played alone, on a list of one word."""
+
+    def game_arguments(self):
+        path = os.path.join(self.workdir, "wortliste.txt")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(ALONE_WORD + "\n")
+        return ["--allein", "--wortliste", path]
+
+
+def test_orca_alone(s):
+    """Alone, the guess box has the focus from the start, and Orca names it with the state; the
+    next round's state is spoken by itself once a round has ended; the word stays unheard."""
+    word = ALONE_WORD
+    try:
+        s.hear("the guess box at start-up", lambda said: said == "Eingabe text.")
+        s.hear("the state after the guess box", lambda said: said == f"{spoken_state(word, '', 11)}.")
+        check_focus_agrees(s, "text 'Eingabe'")
+        guess(s, "i", spoken_state(word, "I", 11))
+        guess(s, "x", spoken_state(word, "I", 10))
+        for key, revealed in (("g", "IG"), ("e", "IGE")):
+            guess(s, key, spoken_state(word, revealed, 10))
+        s.key("l")
+        s.hear("the win", message(WON))
+        s.close_message()
+        s.hear("the next round's state", lambda said: said == notification(spoken_state(word, "", 11)))
+        check_focus_agrees(s, "text 'Eingabe'")
+        check_no_underscores(s)
+        check(not any(word.casefold() in said.casefold() for said in s.spoken() if not said.startswith("Verloren")),
+              "Orca said the word")
+    finally:
+        print_transcript(s)
+
+
+test_orca_alone.session_class = AloneScreenReaderSession
 test_orca_quick_tab.session_class = ScreenReaderSession
 test_orca_won.session_class = ScreenReaderSession
 test_orca_lost.session_class = ScreenReaderSession
