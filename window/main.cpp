@@ -40,7 +40,9 @@ int main(int argc, char* argv[])
     if (commandLine.alone && !words.valid()) // Qt's own options kept the first reading from it
         words = readWords(commandLine.wordList, std::launch::deferred);
 
+    // The window is made meanwhile, and shown only once the words are there.
     hangman::LoadedWords alone;
+    TFHangman FHangman;
     if (words.valid()) {
         alone = words.get();
         if (!alone.words) {
@@ -51,10 +53,8 @@ int main(int argc, char* argv[])
             box.exec();
             return 1;
         }
-    }
-    TFHangman FHangman;
-    if (alone.words)
         FHangman.playAlone(*alone.words);
+    }
     FHangman.show();
     return QApplication::exec();
 }
