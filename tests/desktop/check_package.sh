@@ -51,7 +51,7 @@ expect_field Architecture "$arch"
 expect_field Section games
 expect_field Priority optional
 expect_field Homepage "$homepage"
-expect_field Recommends qt6-wayland
+expect_field Recommends 'qt6-wayland, wngerman'
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 description=$(field Description)
 [ "$(head -n 1 <<<"$description")" = "two-player hangman game with a German user interface" ] \
@@ -106,7 +106,8 @@ debug_file=./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
 listing "$dbgsym" | grep -q " $debug_file\$" || fail "hangman-dbgsym lacks $debug_file for build id '$build_id'"
 
 # The manual pages: man renders them without a warning, their names are right, and every
-# file they name is in this package or, for Wine's font, in the package it depends on.
+# file they name is in this package or, for Wine's font and the German word list, in the
+# package it depends on or recommends.
 for page in usr/share/man/man6/hangman.6.gz usr/share/man/de/man6/hangman.6.gz; do
     [ -f "$root/$page" ] || { fail "no $page"; continue; }
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$root/$page" 2>&1 >/dev/null)
@@ -116,6 +117,8 @@ for page in usr/share/man/man6/hangman.6.gz usr/share/man/de/man6/hangman.6.gz; 
     for named in $(zcat "$root/$page" | sed -n 's/^\.I \(\/[^ ]*\)$/\1/p' | sed 's/\\-/-/g'); do
         if [ "${named#/usr/share/wine/}" != "$named" ]; then
             [ "$(dpkg-query -S "$named" 2>/dev/null | cut -d: -f1)" = fonts-wine ] || fail "$page names $named, which fonts-wine does not hold here"
+        elif [ "$named" = /usr/share/dict/ngerman ]; then
+            [ "$(dpkg-query -S "$named" 2>/dev/null | cut -d: -f1)" = wngerman ] || fail "$page names $named, which wngerman does not hold here"
         else
             [ -e "$root$named" ] || [ -L "$root$named" ] || fail "$page names $named, which is not in the package"
         fi
@@ -128,9 +131,14 @@ desktop=$root/usr/share/applications/$app_id.desktop
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app_id.desktop"
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects $app_id.metainfo.xml"
-key() { sed -n "s/^$1=//p" "$desktop"; }
+# A key of the entry itself, or of the action named second.
+key() { sed -n "/^\[Desktop Entry\]\$/,/^\[Desktop Action/{s/^$1=//p}" "$desktop"; }
+action_key() { sed -n "/^\[Desktop Action $1\]\$/,/^\[/{s/^$2=//p}" "$desktop"; }
 [ "$(key Exec)" = /usr/games/hangman ] || fail "Exec is '$(key Exec)'"
 [ -x "$root$(key Exec)" ] || fail "Exec names $(key Exec), which is no program in the package"
+[ "$(key Actions)" = "allein;" ] || fail "Actions is '$(key Actions)'"
+[ "$(action_key allein Exec)" = "/usr/games/hangman --allein" ] || fail "the action's Exec is '$(action_key allein Exec)'"
+[ "$(action_key allein 'Name\[de\]')" = "Allein spielen" ] || fail "the action's German name is '$(action_key allein 'Name\[de\]')'"
 [ "$(key Icon)" = "$app_id" ] || fail "Icon is '$(key Icon)'"
 [ "$(key Type)" = Application ] || fail "Type is '$(key Type)'"
 grep -q '^Categories=Game;' "$desktop" || fail "Categories does not start with Game"
