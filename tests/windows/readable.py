@@ -155,7 +155,41 @@ class AccessSession(WineSession):
         super()._end()
 
 
+STATE_SYSTEM_PROTECTED = 0x20000000
+# What a screen reader must hear for each box, in both phases of a round.
+NAMES = {"MaskEdSuchwort": "Suchwort", "Edeingabe": "Eingabe", "ImHangman": "Galgen"}
+
+
+def check_names(s, phase):
+    answer = s.ask_access("names")
+    check(answer.get("found"), "access.exe did not find the game")
+    read = answer["controls"]
+    secret = read["MaskEdSuchwort"]
+    print(f"{phase}: " + "; ".join(f"{name} {read[name].get('name', read[name])}" for name in read)
+          + f"; the secret-word box's state {secret.get('state', -1):#x}, value {secret.get('value')}")
+    for control, expected in NAMES.items():
+        name = read[control].get("name", {})
+        check(name.get("text") == expected, f"{phase}: {control} is named {name}, expected {expected!r}")
+    check(secret["state"] >= 0 and secret["state"] & STATE_SYSTEM_PROTECTED,
+          f"{phase}: the secret-word box is not protected: state {secret['state']:#x}")
+    check(secret["value"]["text"] is None and secret["value"]["result"] != 0,
+          f"{phase}: the secret-word box gives its value: {secret['value']}")
+    return read
+
+
+def test_names(s):
+    s.type("quiz")
+    check_names(s, "word entry, a word typed")
+    s.key("Return")
+    s.wait_view("the round to start", lambda v: v.phase == "guessing" and v.pattern == pattern("quiz"))
+    check_names(s, "guessing")
+    focus_guess_box(s)
+    guess(s, "q", pattern("quiz", "Q"), TRIES + "11")
+    check_names(s, "guessing, after a hit")
+
+
 TESTS = {f"whole_labels_{dpi}": whole_labels(dpi) for dpi in (96, 120, 144, 192)}
+TESTS["names"] = test_names
 
 
 def main():
