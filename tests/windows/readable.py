@@ -188,8 +188,76 @@ def test_names(s):
     check_names(s, "guessing, after a hit")
 
 
+EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019
+# The word's letters are in none of the window's captions and titles, so that any of them read
+# before it is guessed is the word leaking.
+SECRET = "pjyz"
+# Each step of a round, with the labels whose live-region events it raises, in order: the
+# pattern for a confirm and a hit (also a repeated one: the player hears that it was taken),
+# the tries for a miss, the tries at the reset (the pattern is emptied, nothing to speak).
+ROUND = [
+    ("confirm", ["LbWort"]),
+    ("p", ["LbWort"]),
+    ("p", ["LbWort"]),
+    ("k", ["Lbversuche"]),
+    ("j", ["LbWort"]),
+    ("y", ["LbWort"]),
+    ("z", ["LbWort"]),
+    ("close the message", ["Lbversuche"]),
+]
+
+
+def readable_texts(event_or_control):
+    read = event_or_control.get("read", event_or_control)
+    return [part["text"] for part in (read.get("name"), read.get("value")) if part and part.get("text")]
+
+
+def check_no_leak(texts, revealed, when):
+    hidden = {c for c in SECRET if c not in revealed}
+    for text in texts:
+        leaked = hidden & set(text.lower())
+        check(not leaked, f"{when}: {text!r} holds {sorted(leaked)} of the word before it is guessed")
+
+
+def test_announcements(s):
+    s.ask_access("events")  # what the start-up raised
+    s.type(SECRET)
+    revealed, transcript = "", []
+    for step, expected in ROUND:
+        if step == "confirm":
+            s.key("Return")
+            s.wait_view("the round to start", lambda v: v.phase == "guessing")
+            focus_guess_box(s)
+        elif step == "close the message":
+            s.expect_message(WON)
+            s.close_message()
+        else:
+            revealed += step
+            s.type(step)
+        events = []
+
+        def live():
+            events.extend(s.ask_access("events")["events"])
+            found = [e for e in events if e["event"] == EVENT_OBJECT_LIVEREGIONCHANGED]
+            return found if len(found) >= len(expected) else None
+
+        found = wait_for(f"{step}: {len(expected)} live-region events", live)
+        for event in found:
+            name = event.get("read", {}).get("name", {}).get("text")
+            transcript.append(f"{step}: event {event['event']:#06x} on {event['control']}, name {name!r}")
+        check([e["control"] for e in found] == expected,
+              f"{step}: live-region events on {[e['control'] for e in found]}, expected on {expected}")
+        check(all(e["object"] == -4 and e["child"] == 0 for e in found), f"{step}: not the labels' client: {found}")
+        if step != "close the message":  # the message named the word: the round was over
+            check_no_leak([t for e in events for t in readable_texts(e)], revealed, f"{step}, events")
+            controls = s.ask_access("names")["controls"]
+            check_no_leak([t for c in controls.values() for t in readable_texts(c)], revealed, f"{step}, names")
+    print("\n".join(transcript))
+
+
 TESTS = {f"whole_labels_{dpi}": whole_labels(dpi) for dpi in (96, 120, 144, 192)}
 TESTS["names"] = test_names
+TESTS["announcements"] = test_announcements
 
 
 def main():
