@@ -38,10 +38,16 @@ LiveRegions::~LiveRegions()
         CoUninitialize();
 }
 
-void LiveRegions::mark(std::initializer_list<HWND> labels)
+void LiveRegions::watch(std::initializer_list<HWND> labels)
 {
     for (HWND label : labels)
         regions_.push_back({label, windowText(label)});
+}
+
+void LiveRegions::mark()
+{
+    if (comStarted_)
+        return;
     // The window's thread is a single-threaded apartment, as windows and their screen readers
     // expect; S_FALSE (already one) counts as started too, and must be balanced as well.
     comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));

@@ -18,8 +18,12 @@ public:
     LiveRegions& operator=(const LiveRegions&) = delete;
     ~LiveRegions();
 
-    // Marks `labels` as polite live regions, in the order they are told about.
-    void mark(std::initializer_list<HWND> labels);
+    // The labels to tell about, in this order, as they are now.
+    void watch(std::initializer_list<HWND> labels);
+    // Marks them as polite live regions. It loads the system's accessibility components, which
+    // costs time at start-up, and nothing needs the mark before the first change: the window
+    // does it once it is shown.
+    void mark();
     // Tells the screen reader about each label whose text has changed since last time and is
     // not empty; when none has (a guess repeated), about the first label again, so that every
     // step of the round is heard.

@@ -28,6 +28,9 @@ constexpr RECT kBTOk = box(64, 88, 137, 33);
 
 constexpr wchar_t kPasswordCharacter = L'x';
 
+// The window's own message: the labels become live regions once the window is shown.
+constexpr UINT kMarkLiveRegions = WM_APP + 1;
+
 // Windows gives Return and the keypad's Enter the one key code 13.
 constexpr WORD kEnter = VK_RETURN;
 static_assert(kEnter == hangman::GameSteps::kEnter);
@@ -153,7 +156,9 @@ void TFHangman::createControls()
     showText(Lbversuche, L"Versuche: 11");
     showText(LBEingabe, L"Eingabe");
     showText(Lbsuchwort, L"Suchwort");
-    liveRegions_.mark({LbWort, Lbversuche});
+    liveRegions_.watch({LbWort, Lbversuche});
+    // After the first paint: a posted message comes before any key or click.
+    PostMessageW(window_, kMarkLiveRegions, 0, 0);
 
     SendMessageW(Edeingabe, EM_LIMITTEXT, 1, 0);
     SendMessageW(MaskEdSuchwort, EM_LIMITTEXT, 0, 0); // no limit (an edit box's own is 30000)
@@ -361,6 +366,9 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // the controls paint in it by themselves, the figure is made anew in it.
         steps_.coloursChanged();
         break;
+    case kMarkLiveRegions:
+        liveRegions_.mark();
+        return 0;
     case WM_DESTROY:
         liveRegions_.unmark();
         PostQuitMessage(0);
