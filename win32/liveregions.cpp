@@ -76,8 +76,13 @@ void LiveRegions::announceChanges()
         NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region.label, OBJID_CLIENT, CHILDID_SELF);
         told = true;
     }
-    if (!told && !regions_.empty())
-        NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, regions_.front().label, OBJID_CLIENT, CHILDID_SELF);
+    if (told)
+        return;
+    for (const Region& region : regions_)
+        if (!region.announced.empty()) {
+            NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region.label, OBJID_CLIENT, CHILDID_SELF);
+            return;
+        }
 }
 
 void LiveRegions::unmark()

@@ -25,8 +25,8 @@ public:
     // does it once it is shown.
     void mark();
     // Tells the screen reader about each label whose text has changed since last time and is
-    // not empty; when none has (a guess repeated), about the first label again, so that every
-    // step of the round is heard.
+    // not empty; when none has (a guess repeated), about the first that shows text, so that
+    // every step of the round is heard.
     void announceChanges();
     // Takes the marks off again, while the labels still exist.
     void unmark();

@@ -8,7 +8,7 @@
 namespace {
 
 // The layout at 96 pixels per inch: the window's outer frame, and every control's place and
-// size in the client area, in the order the layout creates them.
+// size in the client area, in the form's order.
 constexpr POINT kWindowPosition{261, 200};
 constexpr SIZE kWindowSize{571, 308};
 
@@ -331,6 +331,9 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         createControls();
         return 0;
+    case kMarkLiveRegions:
+        liveRegions_.mark();
+        return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == BN_SETFOCUS) {
             rememberFocus(reinterpret_cast<HWND>(lParam));
@@ -366,9 +369,6 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // the controls paint in it by themselves, the figure is made anew in it.
         steps_.coloursChanged();
         break;
-    case kMarkLiveRegions:
-        liveRegions_.mark();
-        return 0;
     case WM_DESTROY:
         liveRegions_.unmark();
         PostQuitMessage(0);

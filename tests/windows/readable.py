@@ -189,20 +189,22 @@ def test_names(s):
 
 
 EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019
-# The word's letters are in none of the window's captions and titles, so that any of them read
-# before it is guessed is the word leaking.
-SECRET = "pjyz"
-# Each step of a round, with the labels whose live-region events it raises, in order: the
-# pattern for a confirm and a hit (also a repeated one: the player hears that it was taken),
-# the tries for a miss, the tries at the reset (the pattern is emptied, nothing to speak).
-ROUND = [
-    ("confirm", ["LbWort"]),
+# The words' letters are in none of the window's captions and titles, so that any of them read
+# before it is guessed is the word leaking. Each step of two rounds, with the labels whose
+# live-region events it raises, in order: the pattern for a confirm and a hit (also a repeated
+# one: the player hears that it was taken), the tries for a miss and at the reset (the pattern
+# is emptied, nothing to speak), also when they read as before (a round won without a miss).
+ROUNDS = [
+    ("enter pjyz", ["LbWort"]),
     ("p", ["LbWort"]),
     ("p", ["LbWort"]),
     ("k", ["Lbversuche"]),
     ("j", ["LbWort"]),
     ("y", ["LbWort"]),
     ("z", ["LbWort"]),
+    ("close the message", ["Lbversuche"]),
+    ("enter jj", ["LbWort"]),
+    ("j", ["LbWort"]),
     ("close the message", ["Lbversuche"]),
 ]
 
@@ -212,8 +214,7 @@ def readable_texts(event_or_control):
     return [part["text"] for part in (read.get("name"), read.get("value")) if part and part.get("text")]
 
 
-def check_no_leak(texts, revealed, when):
-    hidden = {c for c in SECRET if c not in revealed}
+def check_no_leak(texts, hidden, when):
     for text in texts:
         leaked = hidden & set(text.lower())
         check(not leaked, f"{when}: {text!r} holds {sorted(leaked)} of the word before it is guessed")
@@ -221,10 +222,14 @@ def check_no_leak(texts, revealed, when):
 
 def test_announcements(s):
     s.ask_access("events")  # what the start-up raised
-    s.type(SECRET)
-    revealed, transcript = "", []
-    for step, expected in ROUND:
-        if step == "confirm":
+    word, revealed, transcript = "", "", []
+    for step, expected in ROUNDS:
+        if step.startswith("enter "):
+            word, revealed = step.split()[1], ""
+            if s.view().focus != "MaskEdSuchwort":
+                s.key("Tab")
+                s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+            s.type(word)
             s.key("Return")
             s.wait_view("the round to start", lambda v: v.phase == "guessing")
             focus_guess_box(s)
@@ -249,9 +254,10 @@ def test_announcements(s):
               f"{step}: live-region events on {[e['control'] for e in found]}, expected on {expected}")
         check(all(e["object"] == -4 and e["child"] == 0 for e in found), f"{step}: not the labels' client: {found}")
         if step != "close the message":  # the message named the word: the round was over
-            check_no_leak([t for e in events for t in readable_texts(e)], revealed, f"{step}, events")
+            hidden = {c for c in word if c not in revealed}
+            check_no_leak([t for e in events for t in readable_texts(e)], hidden, f"{step}, events")
             controls = s.ask_access("names")["controls"]
-            check_no_leak([t for c in controls.values() for t in readable_texts(c)], revealed, f"{step}, names")
+            check_no_leak([t for c in controls.values() for t in readable_texts(c)], hidden, f"{step}, names")
     print("\n".join(transcript))
 
 
