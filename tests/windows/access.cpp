@@ -151,8 +151,7 @@ void CALLBACK record(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LON
 std::string events()
 {
     std::string out = "{\"watching\":true,\"events\":[";
-    for (std::size_t i = 0; i < recorded.size(); ++i)
-    {
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
         out += i ? "," : "";
         out += recorded[i];
     }
