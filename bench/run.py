@@ -129,14 +129,14 @@ class Watcher:
                 self.display.next_event()
 
 
-def measure_startup(programs, runs, dpi=None):
+def measure_startup(programs, runs, dpi=None, environment_extra=None):
     """Alternating runs of the programs (label to command line) on a private Xvfb without a window
     manager; with `dpi`, Xft.dpi set first, as a desktop at 150 % or 200 % does."""
     workdir = tempfile.mkdtemp(prefix="hangman-bench-")
     screen = desk.XDesk(workdir, dpi=dpi, window_manager=False)
     try:
         screen.start()
-        environment = screen.game_env
+        environment = dict(screen.game_env, **(environment_extra or {}))
         watcher = Watcher(environment["DISPLAY"])
         results = {label: [] for label in programs}
         for run in range(runs + 1):  # the first turn warms the caches and is left out
@@ -154,6 +154,29 @@ def measure_startup(programs, runs, dpi=None):
     finally:
         screen.end()
         shutil.rmtree(workdir, ignore_errors=True)
+
+
+def windows_programs(build):
+    return (os.path.join(build, "win32", "hangman.exe"), os.path.join(build, "bench", "windows", "startup_floor_win32.exe"))
+
+
+def measure_wine_startup(build, runs):
+    """hangman.exe and the bare Win32 floor, both under Wine in a prefix of their own (the tests'
+    kind: Wine's fonts, undecorated windows) whose wineserver is kept running throughout, so
+    that every start finds it up, as on a desktop where Wine is in use."""
+    prefix_tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "windows", "wineprefix.py")
+    path_file = os.path.join(tempfile.mkdtemp(prefix="hangman-bench-wine-"), "prefix.path")
+    subprocess.run([sys.executable, prefix_tool, "make", path_file], check=True, stdout=subprocess.DEVNULL)
+    prefix = open(path_file).read().strip()
+    environment = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+    server = subprocess.Popen(["wineserver", "-p", "-f"], env=dict(os.environ, **environment))
+    try:
+        game, floor = windows_programs(build)
+        return measure_startup({"floor": ["wine", floor], "game": ["wine", game]}, runs, environment_extra=environment)
+    finally:
+        subprocess.run([sys.executable, prefix_tool, "remove", path_file], check=False, stdout=subprocess.DEVNULL)
+        server.wait(timeout=60)
+        shutil.rmtree(os.path.dirname(path_file), ignore_errors=True)
 
 
 def paired_ratio(startup, index, of="game", against="floor"):
@@ -209,6 +232,7 @@ def main():
     parser.add_argument("build", help="the build folder of the bench preset")
     parser.add_argument("--runs", type=int, default=15, help="start-up runs of each program, after one warm-up")
     parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each handling benchmark")
+    parser.add_argument("--windows", help="the build folder of the windows preset: its start-up under Wine too")
     arguments = parser.parse_args()
     if arguments.runs < 1:
         parser.error("at least one run")
@@ -224,6 +248,10 @@ def main():
     progress(f"start-up alone: the game for two and the game alone with {WORD_LIST}, in turns")
     startup_alone = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", WORD_LIST]},
                                     arguments.runs)
+    if arguments.windows:
+        progress(f"start-up of the Windows edition under Wine: hangman.exe and a bare Win32 window in turns, "
+                 f"{arguments.runs} runs after a warm-up")
+        startup_wine = measure_wine_startup(arguments.windows, arguments.runs)
     progress(f"handling: medians of {arguments.repetitions} repetitions each, on the offscreen platform")
     medians = run_handling(handling, arguments.repetitions)
 
@@ -258,7 +286,7 @@ def main():
         row(f"{what} at 192 dpi", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
             f"{paired_ratio(startup_192, index):.3f}")
 
-    # Alone, the word list is read and sifted before the window is made.
+    # Alone, the word list is read while Qt starts and the window is made.
     for index, what in enumerate(labels[:2]):
         alone_value = statistics.median(figures[index] for figures in startup_alone["alone"])
         two_value = statistics.median(figures[index] for figures in startup_alone["game"])
@@ -266,6 +294,17 @@ def main():
         row(f"{what}, alone with {os.path.basename(WORD_LIST)}", f"{alone_value * 1e3:.1f} ms",
             f"{two_value * 1e3:.1f} ms, for two", f"{ratio:.3f}", f"<= {BUDGET_ALONE_RATIO:.2f} x for two",
             ratio <= BUDGET_ALONE_RATIO)
+
+    if arguments.windows:
+        for index, what in enumerate(labels[:2]):
+            game_value = statistics.median(figures[index] for figures in startup_wine["game"])
+            floor_value = statistics.median(figures[index] for figures in startup_wine["floor"])
+            ratio = paired_ratio(startup_wine, index)
+            row(f"Windows edition under Wine: {what}", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
+                f"{ratio:.3f}", f"<= {BUDGET_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_STARTUP_RATIO)
+        sizes = [os.path.getsize(path) for path in windows_programs(arguments.windows)]
+        row("Windows edition: size of the program", f"{sizes[0] / 1024:.0f} KiB", f"{sizes[1] / 1024:.0f} KiB",
+            f"{sizes[0] / sizes[1]:.1f}")
 
     # Each long row against the bare label showing the pattern the game shows at its end, measured
     # in the same iterations (the medians of the repetitions' floor times and ratios).

@@ -25,9 +25,10 @@ word_list_packages=(wngerman)
 # What scripts/play needs on a Wayland session to run the game natively.
 wayland_packages=(qt6-wayland)
 # What the Windows edition needs: the mingw-w64 cross compiler (with its windres), the build
-# machine's own g++ for the icon tool, zip for the release, and Wine with its fonts to run the
-# Windows tests; its play-tests use the play-tests' X server, layout and tools besides.
-windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip wine wine64 fonts-wine)
+# machine's own g++ for the icon tool, zip and NSIS for the release and the installer, and Wine
+# with its fonts to run the Windows tests; its play-tests use the play-tests' X server, layout
+# and tools besides.
+windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip nsis wine wine64 fonts-wine)
 # What scripts/play needs to show the game without a display: a virtual X server, a window
 # manager, a VNC server, and xprop and ss to see when they are ready.
 headless_packages=(xvfb openbox x11vnc x11-utils iproute2)

@@ -8,8 +8,12 @@ namespace controls {
 inline constexpr wchar_t kWindowClass[] = L"TFHangman";
 inline constexpr wchar_t kWindowTitle[] = L"Hangman";
 
-// In the order the layout creates them, which is also their order on the screen's z-axis and
-// so the order Tab goes through.
+// The controls' font at 96 pixels per inch; it scales with the pixel density.
+inline constexpr wchar_t kFontFace[] = L"MS Sans Serif";
+inline constexpr int kFontPixelHeight = 11;
+
+// In the form's order; the window creates them in another (tfhangman.cpp), which is their
+// order on the screen's z-axis and so the order Tab goes through.
 enum Id : int {
     ImHangman = 101,
     LBEingabe,

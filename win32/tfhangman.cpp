@@ -8,10 +8,9 @@
 namespace {
 
 // The layout at 96 pixels per inch: the window's outer frame, and every control's place and
-// size in the client area, in the order the layout creates them.
+// size in the client area, in the form's order.
 constexpr POINT kWindowPosition{261, 200};
 constexpr SIZE kWindowSize{571, 308};
-constexpr int kFontPixelHeight = 11;
 
 constexpr RECT box(int left, int top, int width, int height)
 {
@@ -28,6 +27,9 @@ constexpr RECT kMaskEdSuchwort = box(24, 40, 185, 21);
 constexpr RECT kBTOk = box(64, 88, 137, 33);
 
 constexpr wchar_t kPasswordCharacter = L'x';
+
+// The window's own message: the labels become live regions once the window is shown.
+constexpr UINT kMarkLiveRegions = WM_APP + 1;
 
 // Windows gives Return and the keypad's Enter the one key code 13.
 constexpr WORD kEnter = VK_RETURN;
@@ -130,22 +132,35 @@ HWND TFHangman::createControl(const wchar_t* kind, const wchar_t* text, DWORD st
 
 void TFHangman::createControls()
 {
-    font_ = CreateFontW(-scaled(kFontPixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    font_ = CreateFontW(-scaled(controls::kFontPixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        L"MS Sans Serif");
+                        controls::kFontFace);
 
     const RECT image{scaled(kImHangman.left), scaled(kImHangman.top), scaled(kImHangman.right), scaled(kImHangman.bottom)};
-    ImHangman.create(window_, controls::ImHangman, image);
+    // A picture has no caption of its own: a screen reader takes its name from its text.
+    SetWindowTextW(ImHangman.create(window_, controls::ImHangman, image), L"Galgen");
+
+    // The creation order is the z-order. A screen reader names an edit box after the label
+    // right before it there, so each caption comes just before its box; among the tab stops
+    // the order stays the guess box, the secret-word box, the button.
     constexpr DWORD label = SS_LEFT | SS_NOPREFIX;
-    LBEingabe = createControl(L"STATIC", L"Eingabe", label, controls::LBEingabe, kLBEingabe);
-    Lbversuche = createControl(L"STATIC", L"Versuche: 11", label | WS_VISIBLE, controls::Lbversuche, kLbversuche);
-    Lbsuchwort = createControl(L"STATIC", L"Suchwort", label | WS_VISIBLE, controls::Lbsuchwort, kLbsuchwort);
+    Lbversuche = createControl(L"STATIC", L"", label | WS_VISIBLE, controls::Lbversuche, kLbversuche);
     LbWort = createControl(L"STATIC", L"", label, controls::LbWort, kLbWort);
+    LBEingabe = createControl(L"STATIC", L"", label, controls::LBEingabe, kLBEingabe);
     constexpr DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
     Edeingabe = createControl(L"EDIT", L"", edit, controls::Edeingabe, kEdeingabe);
+    Lbsuchwort = createControl(L"STATIC", L"", label | WS_VISIBLE, controls::Lbsuchwort, kLbsuchwort);
     MaskEdSuchwort = createControl(L"EDIT", L"", edit | ES_PASSWORD | WS_VISIBLE, controls::MaskEdSuchwort,
                                    kMaskEdSuchwort);
     BTOk = createControl(L"BUTTON", L"OK", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP | WS_VISIBLE, controls::BTOk, kBTOk);
+    // The captions take the size of their text in the font at this pixel density; the empty
+    // pattern label keeps the form's size until the first pattern.
+    showText(Lbversuche, L"Versuche: 11");
+    showText(LBEingabe, L"Eingabe");
+    showText(Lbsuchwort, L"Suchwort");
+    liveRegions_.watch({LbWort, Lbversuche});
+    // After the first paint: a posted message comes before any key or click.
+    PostMessageW(window_, kMarkLiveRegions, 0, 0);
 
     SendMessageW(Edeingabe, EM_LIMITTEXT, 1, 0);
     SendMessageW(MaskEdSuchwort, EM_LIMITTEXT, 0, 0); // no limit (an edit box's own is 30000)
@@ -263,16 +278,19 @@ bool TFHangman::renewFigure()
     return ImHangman.renew();
 }
 
-// The Windows edition speaks no state of its own: a screen reader there reads the labels
-// when the player reviews the window.
+// The pattern and the tries are live regions: a screen reader speaks the one that changed.
 void TFHangman::stateChanged()
 {
+    liveRegions_.announceChanges();
 }
 
-// Labels take the size of their text, so the pattern label widens as the word grows.
+// Labels take the size of their text, so the pattern label widens as the word grows. The size
+// comes before the text: a static control paints new text at once, laid out for the size it has
+// then and broken at blanks where it is too narrow, and a wider size afterwards repaints only the
+// strip it adds. A pattern one pixel wider than the one before lost its last mark that way, to
+// a second line below the label, and only the new column of it showed.
 void TFHangman::showText(HWND label, const std::wstring& text)
 {
-    SetWindowTextW(label, text.c_str());
     HDC dc = GetDC(label);
     const HGDIOBJ previous = SelectObject(dc, font_);
     SIZE size{};
@@ -282,6 +300,7 @@ void TFHangman::showText(HWND label, const std::wstring& text)
     SelectObject(dc, previous);
     ReleaseDC(label, dc);
     SetWindowPos(label, nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowTextW(label, text.c_str());
 }
 
 // Tab and Shift+Tab, which the dialog manager hands to the window. When no control has the
@@ -324,6 +343,9 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         createControls();
         return 0;
+    case kMarkLiveRegions:
+        liveRegions_.mark();
+        return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == BN_SETFOCUS) {
             rememberFocus(reinterpret_cast<HWND>(lParam));
@@ -360,6 +382,7 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         steps_.coloursChanged();
         break;
     case WM_DESTROY:
+        liveRegions_.unmark();
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY:

@@ -7,6 +7,7 @@
 #include "figureimage.h"
 #include "gamecontrols.h"
 #include "gamesteps.h"
+#include "liveregions.h"
 
 #include <windows.h>
 
@@ -69,6 +70,7 @@ private:
     HFONT font_ = nullptr;
     WNDPROC editProcedure_ = nullptr;
     HWND rememberedFocus_ = nullptr;
+    LiveRegions liveRegions_;
 
     FigureImage ImHangman;
     HWND LBEingabe = nullptr;

@@ -181,6 +181,8 @@ exec "$game" "\$@" 2>"$work/game.err"
 EOF
 chmod +x "$wrapper"
 log=$work/headless.out
+# There before the loop below reads it: the background shell may open it only later.
+: >"$log"
 (exec env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$marker" HANGMAN_BINARY="$wrapper" "$clone/scripts/play") >"$log" 2>&1 </dev/null &
 play_pid=$!
 display=''

@@ -493,7 +493,11 @@ def test_high_pixel_density(s):
     check(0 <= left and left + outer_width <= 1280, f"the window is not on the screen: {view.data['outer']}")
     for name, box in FORM.items():
         doubled = tuple(2 * value for value in box)
-        check(tuple(view.controls[name]["box"]) == doubled, f"{name} at {view.controls[name]['box']}, expected {doubled}")
+        # A caption takes the size of its text in the font (readable.py checks it whole); its
+        # place is the form's.
+        compared = 2 if name in ("LBEingabe", "Lbversuche", "Lbsuchwort") else 4
+        check(tuple(view.controls[name]["box"])[:compared] == doubled[:compared],
+              f"{name} at {view.controls[name]['box']}, expected {doubled[:compared]}")
     check(view.focus == "MaskEdSuchwort", f"focus at start: {view.focus}")
     view = start_round(s, "anna")
     # The label is as high as a line of the font: 13 at 96 pixels per inch. MS Sans Serif is a

@@ -1,0 +1,99 @@
+#include "liveregions.h"
+
+// The interface identifiers are defined here, once: without this the names in oleacc.h are only
+// declared, and the ones the system's headers leave undefined would not match at all.
+#include <initguid.h>
+
+#include <oleacc.h>
+
+namespace {
+
+// UI Automation's LiveSetting property and its "polite" value (uiautomationcore.h, which
+// mingw-w64 does not carry): speak when the reader is idle, without cutting in.
+DEFINE_GUID(kLiveSettingProperty, 0xc12bcd8e, 0x2a8e, 0x4950, 0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb);
+constexpr LONG kPolite = 1;
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)), L'\0');
+    if (!text.empty())
+        text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size() + 1))));
+    return text;
+}
+
+IAccPropServices* propertyServices()
+{
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                reinterpret_cast<void**>(&services))))
+        return nullptr;
+    return services;
+}
+
+} // namespace
+
+LiveRegions::~LiveRegions()
+{
+    if (comStarted_)
+        CoUninitialize();
+}
+
+void LiveRegions::watch(std::initializer_list<HWND> labels)
+{
+    for (HWND label : labels)
+        regions_.push_back({label, windowText(label)});
+}
+
+void LiveRegions::mark()
+{
+    if (comStarted_)
+        return;
+    // The window's thread is a single-threaded apartment, as windows and their screen readers
+    // expect; S_FALSE (already one) counts as started too, and must be balanced as well.
+    comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    IAccPropServices* services = comStarted_ ? propertyServices() : nullptr;
+    if (!services)
+        return;
+    VARIANT polite{};
+    polite.vt = VT_I4;
+    polite.lVal = kPolite;
+    for (const Region& region : regions_)
+        marked_ = SUCCEEDED(services->SetHwndProp(region.label, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                                  kLiveSettingProperty, polite)) || marked_;
+    services->Release();
+}
+
+void LiveRegions::announceChanges()
+{
+    bool told = false;
+    for (Region& region : regions_) {
+        std::wstring text = windowText(region.label);
+        if (text == region.announced)
+            continue;
+        region.announced = std::move(text);
+        if (region.announced.empty())
+            continue;
+        NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region.label, OBJID_CLIENT, CHILDID_SELF);
+        told = true;
+    }
+    if (told)
+        return;
+    for (const Region& region : regions_)
+        if (!region.announced.empty()) {
+            NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region.label, OBJID_CLIENT, CHILDID_SELF);
+            return;
+        }
+}
+
+void LiveRegions::unmark()
+{
+    if (!marked_)
+        return;
+    if (IAccPropServices* services = propertyServices()) {
+        MSAAPROPID property = kLiveSettingProperty;
+        for (const Region& region : regions_)
+            services->ClearHwndProps(region.label, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property, 1);
+        services->Release();
+    }
+    marked_ = false;
+}
