@@ -23,7 +23,7 @@ from wineplay import check, wait_for  # noqa: E402
 
 VERSION = "1.0.0"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Hangman"
-INSTALLED_FILES = {"hangman.exe", "LIESMICH.txt", "Deinstallieren.exe"}
+INSTALLED_FILES = {"hangman.exe", "LIESMICH.txt", "wortliste.txt", "Deinstallieren.exe"}
 
 
 def read_shortcut(path):
@@ -52,7 +52,7 @@ def read_shortcut(path):
             raw = data[position + 2:position + 2 + count * unit]
             strings[name] = raw.decode("utf-16-le" if unit == 2 else "latin-1").rstrip("\0")
             position += 2 + count * unit
-    return target, strings.get("icon"), icon_index
+    return target, strings.get("icon"), icon_index, strings.get("arguments")
 
 
 class InstallSession(WineSession):
@@ -110,15 +110,19 @@ def test_install_and_uninstall(s):
     check(open(os.path.join(folder, "hangman.exe"), "rb").read() == open(s.built_game, "rb").read(),
           "the installed hangman.exe is not the one built")
     user = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(folder))))
-    shortcut = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
-                            "Hangman.lnk")
-    check(os.path.isfile(shortcut), f"no shortcut at {shortcut}")
-    target, icon, icon_index = read_shortcut(shortcut)
+    programs = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs")
     expected = "C:\\" + os.path.relpath(os.path.join(folder, "hangman.exe"),
                                         os.path.join(s.prefix, "drive_c")).replace("/", "\\")
-    check(target and target.lower() == expected.lower(), f"the shortcut leads to {target!r}, expected {expected!r}")
-    check(icon and icon.lower() == expected.lower() and icon_index == 0,
-          f"the shortcut's icon is {icon!r},{icon_index}, expected the program's first icon")
+    shortcuts = []
+    for name, arguments in (("Hangman.lnk", ""), ("Hangman (allein).lnk", "--allein")):
+        shortcut = os.path.join(programs, name)
+        check(os.path.isfile(shortcut), f"no shortcut at {shortcut}")
+        target, icon, icon_index, given = read_shortcut(shortcut)
+        check(target and target.lower() == expected.lower(), f"{name} leads to {target!r}, expected {expected!r}")
+        check((given or "") == arguments, f"{name} passes {given!r}, expected {arguments!r}")
+        check(icon and icon.lower() == expected.lower() and icon_index == 0,
+              f"{name}'s icon is {icon!r},{icon_index}, expected the program's first icon")
+        shortcuts.append(shortcut)
     values = s.registry()
     check(values is not None, f"no app entry under {UNINSTALL_KEY}")
     size_kib = sum(os.path.getsize(os.path.join(folder, name)) for name in INSTALLED_FILES) // 1024
@@ -128,7 +132,7 @@ def test_install_and_uninstall(s):
         check(values.get(name, "").lower() == value.lower(), f"{name} is {values.get(name)!r}, expected {value!r}")
     estimated = int(values.get("EstimatedSize", "0"), 0)
     check(abs(estimated - size_kib) <= 4, f"EstimatedSize {estimated} KiB for {size_kib} KiB of files")
-    print(f"installed: {sorted(os.listdir(folder))}, shortcut to {target} with icon {icon},{icon_index}; "
+    print(f"installed: {sorted(os.listdir(folder))}, shortcuts {[os.path.basename(p) for p in shortcuts]} to {expected}; "
           f"app entry: " + ", ".join(f"{k}={v}" for k, v in sorted(values.items())))
 
     # The installed program, started from its installed path, plays a round.
@@ -144,7 +148,8 @@ def test_install_and_uninstall(s):
     # The uninstaller runs from a copy of itself in the temporary folder, which it starts and
     # leaves to finish.
     wait_for("the uninstaller to remove the folder", lambda: not os.path.exists(folder))
-    check(not os.path.exists(shortcut), "the shortcut is still there")
+    for shortcut in shortcuts:
+        check(not os.path.exists(shortcut), f"{os.path.basename(shortcut)} is still there")
     check(s.registry() is None, "the app entry is still there")
     print("uninstalled: no folder, no shortcut, no key")
 
