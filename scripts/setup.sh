@@ -32,9 +32,10 @@ headless_packages=(xvfb openbox x11vnc x11-utils iproute2)
 # What the package and headless tests use besides: Debian's package build (debhelper, which the
 # package's Build-Depends name, on the build-essential tools), lintian, man to render the manual
 # pages, the validators of the menu entry and the software-centre description, binutils' readelf
-# for the build id, and window lookup on the X server.
+# for the build id, and window lookup on the X server; for the headless check, a VNC client
+# (vncsnapshot), setpriv to try it as another account, and ImageMagick to read its picture.
 package_test_packages=(build-essential dpkg-dev debhelper lintian man-db file binutils xz-utils
-    desktop-file-utils appstream xdotool procps)
+    desktop-file-utils appstream xdotool procps vncsnapshot util-linux imagemagick)
 
 missing_packages() {
     local package
