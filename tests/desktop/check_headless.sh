@@ -90,8 +90,8 @@ check_viewers() { # LOG PORT DISPLAY WINDOW
             echo "[$case_name] nobody, password $attempt: $(tail -n 1 <<<"$seen")"
             [ ! -e "$viewers/other-$attempt.jpg" ] || fail "nobody, with password '$attempt', saved a picture of the screen"
         done
-        as_other vncsnapshot -passwd "$viewers/owner.passwd" "127.0.0.1:$display_number" "$viewers/other-given.jpg" \
-            >"$viewers/other-given.log" 2>&1 </dev/null \
+        (cd "$viewers" && as_other vncsnapshot -passwd "$viewers/owner.passwd" "127.0.0.1:$display_number" \
+            "$viewers/other-given.jpg") >"$viewers/other-given.log" 2>&1 </dev/null \
             || fail "nobody, given the password, saw nothing either, so the refusals above prove nothing:$(cat "$viewers/other-given.log")"
     fi
     rm -rf "$viewers"
