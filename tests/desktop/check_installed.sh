@@ -2,8 +2,11 @@
 # Runs the package's as-installed tests (debian/tests) with Debian's autopkgtest against the built
 # package, on a throwaway copy of this machine: an overlay whose lower layer is this machine's
 # root, read-only, in a mount namespace of its own. autopkgtest's chroot server installs the
-# package and the tests' dependencies into the copy's upper layer and runs the tests there; the
-# machine itself is never written to, and the namespace takes every mount along when it ends.
+# package into the copy's upper layer and runs the tests there; the machine itself is never
+# written to, and the namespace takes every mount along when it ends. A network namespace of its
+# own keeps the copy's X server apart from this machine's (X listens on abstract sockets too,
+# which belong to the network namespace); so the copy cannot download: what the tests depend on
+# is installed here beforehand (scripts/setup.sh reads debian/tests/control).
 # usage: check_installed.sh PACKAGE_DIR WORK_DIR
 set -euo pipefail
 
@@ -39,7 +42,7 @@ status=0
 autopkgtest --output-dir "$work/output" --summary-file "$work/summary" "${debs[0]}" "${dscs[0]}" \
     -- chroot "$root" >"$work/autopkgtest.log" 2>&1 || status=$?
 # What the test printed, and autopkgtest's verdict per test.
-sed -n '/^smoke  *PASS\|^smoke  *FAIL/!p' "$work/output/smoke-stdout" 2>/dev/null | sed 's/^/smoke: /' || true
+sed 's/^/smoke: /' "$work/output/smoke-stdout" 2>/dev/null || true
 cat "$work/summary" 2>/dev/null || true
 if [ "$status" -ne 0 ]; then
     tail -n 40 "$work/autopkgtest.log" >&2
