@@ -428,6 +428,21 @@ class Staging:
         os.chmod(copy, 0o755 if os.access(path, os.X_OK) else 0o644)
         return copy
 
+    def environment(self, environ):
+        """`environ` with the sanitizers' suppression files staged too: the sanitized game reads
+        them at its start, and they lie in the clone."""
+        changed = {}
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            options = []
+            for option in environ.get(name, "").split(":"):
+                key, _, value = option.partition("=")
+                if key == "suppressions" and value:
+                    option = f"{key}={self.add(value, name.lower() + '-' + os.path.basename(value))}"
+                options.append(option)
+            if name in environ:
+                changed[name] = ":".join(options)
+        return dict(environ, **changed)
+
     def remove(self):
         shutil.rmtree(self.folder, ignore_errors=True)
 

@@ -496,13 +496,14 @@ def main(tests=TESTS, driver=__file__, x11_tests=X11_TESTS, wayland_tests=WAYLAN
         game, keyboard = staging.add(game), staging.add(keyboard)
     try:
         return run_all(args, args.tests or available, driver, game, keyboard,
-                       cwd=staging.folder if staging else None)
+                       cwd=staging.folder if staging else None,
+                       env=staging.environment(os.environ) if staging else None)
     finally:
         if staging:
             staging.remove()
 
 
-def run_all(args, names, driver, game, keyboard, cwd):
+def run_all(args, names, driver, game, keyboard, cwd, env):
     """Runs each test `args.repeat` times, each in a process of its own; 1 if any failed."""
     failures = 0
     for name in names:
@@ -514,7 +515,7 @@ def run_all(args, names, driver, game, keyboard, cwd):
                        "--game", game]
             if args.desk == "wayland":
                 command = desk.as_ordinary_user(command + ["--keyboard", keyboard])
-            child = subprocess.Popen(command + [name], start_new_session=True, cwd=cwd)
+            child = subprocess.Popen(command + [name], start_new_session=True, cwd=cwd, env=env)
             try:
                 status = child.wait()
             finally:
