@@ -30,8 +30,12 @@ descendants() {
     done
 }
 
-# Another account of this machine: nobody, when this runs as root.
-as_other() { setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=-all -- "$@"; }
+# Another account of this machine: nobody, when this runs as root. In a session of its own,
+# without the terminal: a viewer asks for a missing password on the terminal and would wait
+# there; and never for longer than a minute.
+as_other() {
+    timeout 60 setsid --wait setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=-all -- "$@"
+}
 
 # The VNC security types the server offers a protocol 3.8 client; 1 would be no password at all.
 offered_types() { # PORT
