@@ -35,9 +35,24 @@ headless_packages=(xvfb openbox x11vnc x11-utils iproute2)
 # What the package and headless tests use besides: Debian's package build (debhelper, which the
 # package's Build-Depends name, on the build-essential tools), lintian, man to render the manual
 # pages, the validators of the menu entry and the software-centre description, binutils' readelf
-# for the build id, and window lookup on the X server.
+# for the build id, and window lookup on the X server; for the headless check, a VNC client
+# (vncsnapshot), setpriv to try it as another account, and ImageMagick to read its picture.
 package_test_packages=(build-essential dpkg-dev debhelper lintian man-db file binutils xz-utils
-    desktop-file-utils appstream xdotool procps)
+    desktop-file-utils appstream xdotool procps vncsnapshot util-linux imagemagick)
+
+# What the package's as-installed tests need: autopkgtest, unshare for the throwaway copy of this
+# machine they run in, and what debian/tests/control names (the copy has no network, so it
+# finds them installed here).
+installed_test_packages=(autopkgtest util-linux)
+mapfile -t -O ${#installed_test_packages[@]} installed_test_packages < <(
+    awk '/^[^ \t]/ { on = /^Depends:/; sub(/^Depends:/, "") } on' "$project_root/debian/tests/control" \
+        | tr ',' '\n' | tr -d ' \t' | grep -v -e '^@$' -e '^$')
+# What the reproducibility check needs: reprotest with what its variations use (faketime for the
+# time, disorderfs for the file order, the locales it switches to, sudo for the other account)
+# and diffoscope to show a difference.
+reproducible_test_packages=(reprotest diffoscope-minimal faketime disorderfs fuse locales-all sudo)
+# The second account that the reproducibility check builds as, to vary the user and the group.
+build_account=hangman-build
 
 missing_packages() {
     local package
@@ -53,10 +68,12 @@ ensure_packages() {
     local missing
     mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
-    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+    # Another apt may be at work on the machine: wait for its lock rather than fail.
+    local lock_wait=(-o DPkg::Lock::Timeout=600)
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}")
     if [ "$(id -u)" -ne 0 ]; then
         if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-            apt=(sudo DEBIAN_FRONTEND=noninteractive apt-get)
+            apt=(sudo DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}")
         else
             echo "Missing packages. Install them with:" >&2
             echo "  sudo apt-get install ${missing[*]}" >&2
@@ -71,6 +88,15 @@ ensure_packages() {
         exit 1
     fi
     rm -f "$log"
+}
+
+# The account the reproducibility check builds as besides root (reprotest varies the user and
+# the group): a system account without a home or a login, made once, as root only.
+ensure_build_account() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    getent passwd "$build_account" >/dev/null && return 0
+    echo "Adding the system account $build_account, as which the reproducibility check builds the package once."
+    useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$build_account"
 }
 
 # Wine's MS Sans Serif, and its scalable Tahoma for scaled screens (the look-alike is a bitmap

@@ -21,18 +21,17 @@ fail() {
 arch=$(dpkg --print-architecture)
 deb=$package_dir/hangman_${version}_$arch.deb
 dbgsym=$package_dir/hangman-dbgsym_${version}_$arch.deb
-changes=$package_dir/hangman_${version}_$arch.changes
 dsc=$package_dir/hangman_$version.dsc
-for file in "$deb" "$dbgsym" "$changes" "$dsc"; do
+for file in "$deb" "$dbgsym" "$dsc"; do
     [ -f "$file" ] || { echo "FAIL: no $file" >&2; exit 1; }
 done
 rm -rf "$work"
 mkdir -p "$work"
 
-# lintian on both binary packages (through the .changes) and on the source package, with every
-# kind of tag shown and explained. Every error, warning, pedantic or experimental tag fails, and
-# so would an override: there are none. Informational tags are shown only.
-lintian --pedantic --info --display-info --display-experimental --show-overrides "$changes" "$dsc" >"$work/lintian.txt" 2>&1 \
+# lintian on both binary packages and on the source package, with every kind of tag shown and
+# explained. Every error, warning, pedantic or experimental tag fails, and so would an override:
+# there are none. Informational tags are shown only.
+lintian --pedantic --info --display-info --display-experimental --show-overrides "$deb" "$dbgsym" "$dsc" >"$work/lintian.txt" 2>&1 \
     || true
 { grep -v '^running with root privileges is not recommended!$' "$work/lintian.txt" || true; } | sed 's/^/lintian: /'
 echo "lintian: $(grep -c '^[EWIPXO]: ' "$work/lintian.txt" || true) tag(s)"

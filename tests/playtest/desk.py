@@ -9,10 +9,14 @@ catch up: every wait has a deadline and waits for what it expects.
 Everything a desk starts is ended by end(), also after a failure.
 """
 
+import grp
 import json
 import os
+import pwd
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 # Generous, because the sanitized build on a loaded two-core machine is slow; a passing step
@@ -391,9 +395,91 @@ class WaylandDesk(Desk):
                                          check=True).stdout)
 
 
+ORDINARY_USER, ORDINARY_GROUP = "nobody", "nogroup"
+
+
+def needs_ordinary_user():
+    """Whether a Wayland desk's programs must run as another user: sway refuses root."""
+    return os.geteuid() == 0
+
+
 def as_ordinary_user(command):
     """The command to run `command` as an ordinary user: unchanged unless this is root, which
     sway refuses; then as nobody, whose runtime folder the desk makes privately in its workdir."""
-    if os.geteuid() != 0:
+    if not needs_ordinary_user():
         return command
-    return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--inh-caps=-all", "--"] + command
+    return ["setpriv", f"--reuid={ORDINARY_USER}", f"--regid={ORDINARY_GROUP}", "--clear-groups", "--inh-caps=-all",
+            "--"] + command
+
+
+class Staging:
+    """Copies of what the ordinary user has to run, in a new temporary folder that it can read.
+    A clone often lies in a folder that only its owner may enter (/root, any `mktemp -d`); the
+    owner's folders stay as they are, and only this folder of our own is opened to others."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="hangman-staged-")
+        os.chmod(self.folder, 0o755)
+
+    def add(self, path, name=None):
+        """Copies `path` in, readable (and executable, if it was) by everyone; returns the copy."""
+        copy = os.path.join(self.folder, name or os.path.basename(path))
+        shutil.copyfile(path, copy)
+        os.chmod(copy, 0o755 if os.access(path, os.X_OK) else 0o644)
+        return copy
+
+    def environment(self, environ):
+        """`environ` with the sanitizers' suppression files staged too: the sanitized game reads
+        them at its start, and they lie in the clone."""
+        changed = {}
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            options = []
+            for option in environ.get(name, "").split(":"):
+                key, _, value = option.partition("=")
+                if key == "suppressions" and value:
+                    option = f"{key}={self.add(value, name.lower() + '-' + os.path.basename(value))}"
+                options.append(option)
+            if name in environ:
+                changed[name] = ":".join(options)
+        return dict(environ, **changed)
+
+    def remove(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def ordinary_user_problem():
+    """None when the ordinary user can run what is staged for it here; otherwise the one line to
+    say before any Wayland play-test runs, naming why it cannot."""
+    if not needs_ordinary_user():
+        return None
+    cause = f"Cannot run the Wayland play-tests here: they run as {ORDINARY_USER}, since sway refuses root"
+    try:
+        pwd.getpwnam(ORDINARY_USER)
+        grp.getgrnam(ORDINARY_GROUP)
+    except KeyError:
+        return f"{cause}, but this machine has no user {ORDINARY_USER} or no group {ORDINARY_GROUP}."
+    if shutil.which("setpriv") is None:
+        return f"{cause}, through setpriv, which is not installed (util-linux)."
+    staging = Staging()
+    try:
+        probe = staging.add(shutil.which("true"))
+        # What a run does as that user: make its work folder in the temporary folder, and run a
+        # program that was staged for it.
+        command = ["/bin/sh", "-c", 'd=$(mktemp -d) && rmdir "$d" && "$1"', "sh", probe]
+        result = subprocess.run(as_ordinary_user(command), capture_output=True, text=True, timeout=30,
+                                cwd=staging.folder)
+    finally:
+        staging.remove()
+    if result.returncode != 0:
+        reason = " ".join(result.stderr.split()) or f"status {result.returncode}"
+        return (f"{cause}, and {ORDINARY_USER} cannot make a folder in or run a program from the temporary folder "
+                f"{tempfile.gettempdir()} (TMPDIR may name one that it can enter): {reason}")
+    return None
+
+
+if __name__ == "__main__":
+    # scripts/test asks before its first test; the status says whether there is a problem.
+    problem = ordinary_user_problem()
+    if problem:
+        print(problem)
+    raise SystemExit(1 if problem else 0)

@@ -10,6 +10,7 @@ the window is saved there as word-entry.png, guessing.png and lost.png on the wa
 """
 
 import argparse
+import glob
 import os
 import signal
 import subprocess
@@ -763,18 +764,43 @@ def main(tests=TESTS, driver=__file__, x11_tests=X11_TESTS, wayland_tests=WAYLAN
     if args.inside_bus:
         return run_one(args, args.tests[0], tests)
 
+    driver, game = os.path.abspath(driver), os.path.abspath(args.game)
+    keyboard = args.keyboard and os.path.abspath(args.keyboard)
+    staging = None
+    if args.desk == "wayland" and desk.needs_ordinary_user():
+        # sway refuses to run as root; the whole run, bus included, then runs as nobody, from
+        # copies it can read wherever the clone and the build lie.
+        problem = desk.ordinary_user_problem()
+        if problem:
+            print(problem, flush=True)
+            return 1
+        staging = desk.Staging()
+        for module in glob.glob(os.path.join(os.path.dirname(driver), "*.py")):
+            staging.add(module)
+        driver = os.path.join(staging.folder, os.path.basename(driver))
+        game, keyboard = staging.add(game), staging.add(keyboard)
+    try:
+        return run_all(args, args.tests or available, driver, game, keyboard,
+                       cwd=staging.folder if staging else None,
+                       env=staging.environment(os.environ) if staging else None)
+    finally:
+        if staging:
+            staging.remove()
+
+
+def run_all(args, names, driver, game, keyboard, cwd, env):
+    """Runs each test `args.repeat` times, each in a process of its own; 1 if any failed."""
     failures = 0
-    for name in args.tests or available:
+    for name in names:
         for round_number in range(1, args.repeat + 1):
             # A process and a D-Bus session for each run: the accessibility library stays with
             # the first bus it finds.
             started = time.monotonic()
-            command = ["dbus-run-session", "--", sys.executable, os.path.abspath(driver), "--inside-bus",
-                       "--desk", args.desk, "--game", os.path.abspath(args.game), name]
+            command = ["dbus-run-session", "--", sys.executable, driver, "--inside-bus", "--desk", args.desk,
+                       "--game", game]
             if args.desk == "wayland":
-                # sway refuses to run as root; the whole run, bus included, then runs as nobody.
-                command = desk.as_ordinary_user(command[:-1] + ["--keyboard", os.path.abspath(args.keyboard), name])
-            child = subprocess.Popen(command, start_new_session=True)
+                command = desk.as_ordinary_user(command + ["--keyboard", keyboard])
+            child = subprocess.Popen(command + [name], start_new_session=True, cwd=cwd, env=env)
             try:
                 status = child.wait()
             finally:
