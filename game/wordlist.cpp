@@ -4,11 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
 #include <bit>
 #include <functional>
 #include <memory>
-#include <system_error>
+#include <sys/stat.h>
 
 namespace hangman {
 namespace {
@@ -184,29 +185,42 @@ WordList readWordList(std::string_view text)
     return list;
 }
 
-WordList loadWordList(const std::filesystem::path& file, std::size_t largest)
+// The C library's own calls: C++'s file streams and std::filesystem bring a megabyte of locale
+// code into a statically linked Windows program, ten times the rest of the game.
+WordList loadWordList(const FileName& file, std::size_t largest)
 {
     const auto refused = [](WordListProblem problem) {
         WordList list;
         list.problem = problem;
         return list;
     };
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return refused(WordListProblem::Missing);
-    if (error || !std::filesystem::is_regular_file(status))
+#ifdef _WIN32
+    // Windows' stat finds no folder named with a separator at its end ("C:\\Listen\\").
+    FileName stated = file;
+    while (stated.size() > 3 && (stated.back() == L'\\' || stated.back() == L'/'))
+        stated.pop_back();
+    struct _stat64 status {};
+    const int found = _wstat64(stated.c_str(), &status);
+#else
+    struct stat status {};
+    const int found = stat(file.c_str(), &status);
+#endif
+    if (found != 0)
+        return refused(errno == ENOENT || errno == ENOTDIR ? WordListProblem::Missing : WordListProblem::Unreadable);
+    if (!S_ISREG(status.st_mode))
         return refused(WordListProblem::Unreadable);
-    const auto size = std::filesystem::file_size(file, error);
-    if (error)
-        return refused(WordListProblem::Unreadable);
+    const auto size = static_cast<std::uint64_t>(status.st_size);
     if (size > largest)
         return refused(WordListProblem::TooLarge);
 
+#ifdef _WIN32
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(_wfopen(file.c_str(), L"rb"), &std::fclose);
+#else
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+#endif
     // Read into storage that nothing fills first: the file overwrites all of it.
-    std::ifstream in(file, std::ios::binary);
     const auto text = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
-    if (!in || !in.read(text.get(), static_cast<std::streamsize>(size)))
+    if (!in || std::fread(text.get(), 1, static_cast<std::size_t>(size), in.get()) != size)
         return refused(WordListProblem::Unreadable);
     return readWordList({text.get(), static_cast<std::size_t>(size)});
 }

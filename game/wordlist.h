@@ -8,7 +8,6 @@
 // abbreviations ("DDR") and foreign spellings ("Café") stay out.
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +38,14 @@ struct WordList {
 // The usable words of a text; a byte-order mark, CRLF line ends and empty lines are allowed.
 WordList readWordList(std::string_view text);
 
+// A file's name as the system's C library takes it: UTF-16 on Windows, bytes elsewhere.
+#ifdef _WIN32
+using FileName = std::wstring;
+#else
+using FileName = std::string;
+#endif
+
 // The same for a file, which is refused unread when larger than `largest` bytes.
-WordList loadWordList(const std::filesystem::path& file, std::size_t largest = kLargestWordList);
+WordList loadWordList(const FileName& file, std::size_t largest = kLargestWordList);
 
 } // namespace hangman

@@ -39,7 +39,7 @@ std::u16string versionText()
     return gametexts::kVersionPrefix + ascii(HANGMAN_VERSION);
 }
 
-LoadedWords loadWords(const std::filesystem::path& file, std::u16string_view shownName)
+LoadedWords loadWords(const FileName& file, std::u16string_view shownName)
 {
     WordList list = loadWordList(file);
     if (!list.problem)

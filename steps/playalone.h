@@ -6,7 +6,6 @@
 #include "wordlist.h"
 #include "wordpicker.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +23,6 @@ struct LoadedWords {
     std::u16string problem;
 };
 
-LoadedWords loadWords(const std::filesystem::path& file, std::u16string_view shownName);
+LoadedWords loadWords(const FileName& file, std::u16string_view shownName);
 
 } // namespace hangman

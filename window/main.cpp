@@ -3,6 +3,7 @@
 #include "tfhangman.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -15,7 +16,7 @@ namespace {
 // nothing of Qt's): the window then waits only for what is left of it.
 std::future<hangman::LoadedWords> readWords(const QString& file, std::launch how)
 {
-    return std::async(how, [file] { return hangman::loadWords(file.toStdU16String(), file.toStdU16String()); });
+    return std::async(how, [file] { return hangman::loadWords(QFile::encodeName(file).toStdString(), file.toStdU16String()); });
 }
 
 } // namespace

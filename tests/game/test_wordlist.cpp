@@ -82,14 +82,14 @@ TEST_CASE(wordsThatPass)
 TEST_CASE(filesThatCannotBeRead)
 {
     const auto folder = std::filesystem::temp_directory_path();
-    CHECK_EQUAL(show(loadWordList(folder / "hangman-test-no-such-file").problem), show(WordListProblem::Missing));
-    CHECK_EQUAL(show(loadWordList(folder).problem), show(WordListProblem::Unreadable));
+    CHECK_EQUAL(show(loadWordList((folder / "hangman-test-no-such-file").native()).problem), show(WordListProblem::Missing));
+    CHECK_EQUAL(show(loadWordList(folder.native()).problem), show(WordListProblem::Unreadable));
 
     const TemporaryFile small("list", "Haus\nBaum\n");
-    CHECK_EQUAL(loadWordList(small.path).words, (std::vector<std::string>{"Haus", "Baum"}));
+    CHECK_EQUAL(loadWordList(small.path.native()).words, (std::vector<std::string>{"Haus", "Baum"}));
     // Refused by its size alone, before a byte is read.
-    CHECK_EQUAL(show(loadWordList(small.path, 9).problem), show(WordListProblem::TooLarge));
-    CHECK_EQUAL(show(loadWordList(small.path, 10).problem), show(std::optional<WordListProblem>{}));
+    CHECK_EQUAL(show(loadWordList(small.path.native(), 9).problem), show(WordListProblem::TooLarge));
+    CHECK_EQUAL(show(loadWordList(small.path.native(), 10).problem), show(std::optional<WordListProblem>{}));
 }
 
 TEST_CASE(pickerNeverRepeatsTheLastWord)
@@ -121,7 +121,7 @@ TEST_CASE(theShippedListPassesWhole)
     std::size_t lines = 0;
     for (std::string line; std::getline(in, line);)
         lines += !line.empty();
-    const WordList list = loadWordList(file);
+    const WordList list = loadWordList(file.native());
     CHECK_EQUAL(show(list.problem), show(std::optional<WordListProblem>{}));
     CHECK(lines > 200);
     CHECK_EQUAL(list.words.size(), lines);
