@@ -585,14 +585,19 @@ DEFAULT_WORD_LIST = "/usr/share/dict/ngerman"
 ALONE_WORD = "Igel"
 
 
+def alone_arguments(workdir):
+    """The command line for playing alone on a list of one word, written into `workdir`."""
+    path = os.path.join(workdir, "wortliste.txt")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(ALONE_WORD + "\n")
+    return ["--allein", "--wortliste", path]
+
+
 class AloneSession(Session):
     """The game played alone, on a list of one word of the session's own."""
 
     def game_arguments(self):
-        path = os.path.join(self.workdir, "wortliste.txt")
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(ALONE_WORD + "\n")
-        return ["--allein", "--wortliste", path]
+        return alone_arguments(self.workdir)
 
 
 class AloneDefaultSession(Session):

@@ -15,7 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from orca import ScreenReaderSession
-from playtest import ALONE_WORD, LOST, WON, main, pattern, shown
+from playtest import ALONE_WORD, LOST, WON, alone_arguments, main, pattern, shown
 from session import Failure, Session, check, wait_for
 
 MASK = "x"
@@ -165,10 +165,7 @@ class AloneScreenReaderSession(ScreenReaderSession):
     """Orca beside the game played alone, on a list of one word."""
 
     def game_arguments(self):
-        path = os.path.join(self.workdir, "wortliste.txt")
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(ALONE_WORD + "\n")
-        return ["--allein", "--wortliste", path]
+        return alone_arguments(self.workdir)
 
 
 def test_orca_alone(s):
