@@ -10,6 +10,7 @@
 //                    alone at DPI
 
 #include "controls.h"
+#include "jsontext.h"
 
 #include <windows.h>
 
@@ -25,36 +26,10 @@
 
 namespace {
 
+using jsontext::quoted;
+using jsontext::utf8;
+
 constexpr UINT kCommand = WM_APP + 1;
-
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    return bytes;
-}
-
-std::string quoted(const std::wstring& text)
-{
-    std::string out = "\"";
-    for (const char byte : utf8(text)) {
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += byte;
-        } else if (static_cast<unsigned char>(byte) < 0x20) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[(byte >> 4) & 0xF];
-            out += kHex[byte & 0xF];
-        } else {
-            out += byte;
-        }
-    }
-    return out + "\"";
-}
 
 std::string nameOf(HWND window, HWND main)
 {
