@@ -9,7 +9,6 @@ from its installed path, and the silent uninstaller leaves no file, no shortcut 
     /usr/bin/python3 install.py --list
 """
 
-import argparse
 import glob
 import os
 import struct
@@ -18,7 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wineplay import WON, WineSession, focus_guess_box, guess, start_round  # noqa: E402
+from wineplay import WON, WineSession, focus_guess_box, guess, run_tests, start_round  # noqa: E402
 from wineplay import check, wait_for  # noqa: E402
 
 VERSION = "1.0.0"
@@ -158,24 +157,8 @@ TESTS = {"install_and_uninstall": test_install_and_uninstall}
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--setup")
-    parser.add_argument("--game")
-    parser.add_argument("--probe")
-    parser.add_argument("--prefix-file")
-    parser.add_argument("--list", action="store_true")
-    parser.add_argument("tests", nargs="*")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(TESTS))
-        return 0
-    with open(args.prefix_file) as source:
-        prefix = source.read().strip()
-    for name in args.tests:
-        with InstallSession(args.setup, args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS")) as s:
-            TESTS[name](s)
-        print(f"PASS {name}")
-    return 0
+    return run_tests(TESTS, lambda args, prefix, name: InstallSession(
+        args.setup, args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS")), options=["--setup"])
 
 
 if __name__ == "__main__":

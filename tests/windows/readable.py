@@ -11,7 +11,6 @@ read by access.exe from outside the game as a screen reader reads them.
 The session is wineplay.py's: the game under Wine on a private X server, typed at with xdotool.
 """
 
-import argparse
 import json
 import os
 import select
@@ -20,7 +19,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wineplay import TRIES, WON, WineSession, focus_guess_box, guess, pattern, shown, start_round  # noqa: E402
+from wineplay import TRIES, WON, WineSession, focus_guess_box, guess, pattern, run_tests, shown, start_round  # noqa: E402
 from wineplay import DEADLINE_SECONDS, Failure, check, wait_for  # noqa: E402
 
 # -- whole labels ------------------------------------------------------------------------
@@ -267,26 +266,9 @@ TESTS["announcements"] = test_announcements
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game")
-    parser.add_argument("--probe")
-    parser.add_argument("--access")
-    parser.add_argument("--prefix-file")
-    parser.add_argument("--list", action="store_true")
-    parser.add_argument("tests", nargs="*")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(TESTS))
-        return 0
-    with open(args.prefix_file) as source:
-        prefix = source.read().strip()
-    for name in args.tests:
-        test = TESTS[name]
-        screenshots = os.environ.get("HANGMAN_SCREENSHOTS")
-        with AccessSession(args.access, args.game, args.probe, prefix, screenshots, getattr(test, "dpi", None)) as s:
-            test(s)
-        print(f"PASS {name}")
-    return 0
+    return run_tests(TESTS, lambda args, prefix, name: AccessSession(
+        args.access, args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS"),
+        getattr(TESTS[name], "dpi", None)), options=["--access"])
 
 
 if __name__ == "__main__":

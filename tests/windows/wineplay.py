@@ -525,6 +525,24 @@ def check_label_text(s, shot, name="Lbversuche"):
     return check_text(shot, (left + x, top + y, width, height), name)
 
 
+def lose_and_start_again(s, misses_so_far):
+    """The rest of a first round's eleven misses on "anna" (after `misses_so_far` of them), the
+    loss and the reset, then six misses into a second round on "q"; the screenshot after them."""
+    misses = "bcdefghijkl"
+    for number, key in enumerate(misses[misses_so_far:10], misses_so_far + 1):
+        guess(s, key, " _ _ _ _", TRIES + str(11 - number))
+    s.key(misses[10])
+    s.expect_message(LOST + "ANNA")
+    check_word_entry_after_reset(s, s.close_message())
+    s.key("Tab")
+    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+    start_round(s, "q")
+    focus_guess_box(s)
+    for number, key in enumerate(misses[:6], 1):
+        guess(s, key, " _", TRIES + str(11 - number))
+    return s.screenshot()
+
+
 def play_scheme_rounds(s, scheme, name, screenshot=None):
     """Six misses into a first round and into a later one, in the scheme the desk was started
     with: the window takes the scheme, and the strokes and the tries stand out in both rounds."""
@@ -540,18 +558,7 @@ def play_scheme_rounds(s, scheme, name, screenshot=None):
     first, label = check_strokes(s, shot, "the first round"), check_label_text(s, shot)
     if screenshot:
         s.save_screenshot(screenshot)
-    for number, key in enumerate(misses[6:10], 7):
-        guess(s, key, " _ _ _ _", TRIES + str(11 - number))
-    s.key(misses[10])
-    s.expect_message(LOST + "ANNA")
-    check_word_entry_after_reset(s, s.close_message())
-    s.key("Tab")
-    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
-    start_round(s, "q")
-    focus_guess_box(s)
-    for number, key in enumerate(misses[:6], 1):
-        guess(s, key, " _", TRIES + str(11 - number))
-    shot = s.screenshot()
+    shot = lose_and_start_again(s, 6)
     later = check_strokes(s, shot, "a later round")
     print(f"{name}: strokes {first:.1f}:1 in the first round, {later:.1f}:1 in a later one; "
           f"tries label {label:.1f}:1 / {check_label_text(s, shot):.1f}:1")
@@ -622,18 +629,7 @@ def test_scheme_switch(s):
     # The strokes after the switch are drawn in it too: the body, white on black.
     guess(s, misses[6], " _ _ _ _", TRIES + "4")
     check(s.figure_pixel(s.screenshot(), 150, 140) == WHITE, "the body after the switch is not white")
-    for number, key in enumerate(misses[7:10], 8):
-        guess(s, key, " _ _ _ _", TRIES + str(11 - number))
-    s.key(misses[10])
-    s.expect_message(LOST + "ANNA")
-    check_word_entry_after_reset(s, s.close_message())
-    s.key("Tab")
-    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
-    start_round(s, "q")
-    focus_guess_box(s)
-    for number, key in enumerate(misses[:6], 1):
-        guess(s, key, " _", TRIES + str(11 - number))
-    shot = s.screenshot()
+    shot = lose_and_start_again(s, 7)
     later = switch_and_check(s, standard, stroke_pixels(s, shot), "high contrast off in a later round")
     check(s.figure_pixel(s.screenshot(), 60, 150) == BLACK, "the standard scheme's strokes are not black again")
     print(f"switched on: strokes {first[0]:.1f}:1, tries label {first[1]:.1f}:1; "
@@ -710,27 +706,40 @@ test_alone_default_list.session_class = AloneDefaultSession
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
 
 
-def main():
+def run_tests(tests, make_session, options=()):
+    """The command line of a driver of Windows play-tests: --game, --probe, --prefix-file and the
+    driver's own `options`, --list, and the names of `tests` to run, each in the session that
+    `make_session(args, prefix, name)` makes for it."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("--game")
-    parser.add_argument("--probe")
-    parser.add_argument("--prefix-file")
+    for option in ("--game", "--probe", "--prefix-file", *options):
+        parser.add_argument(option)
     parser.add_argument("--list", action="store_true")
     parser.add_argument("tests", nargs="*")
     args = parser.parse_args()
     if args.list:
-        print("\n".join(TESTS))
+        print("\n".join(tests))
         return 0
     with open(args.prefix_file) as source:
         prefix = source.read().strip()
     for name in args.tests:
-        dpi = 192 if name == "high_pixel_density" else None
-        colours = getattr(TESTS[name], "colours", None)
-        session_class = getattr(TESTS[name], "session_class", WineSession)
-        with session_class(args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS"), dpi, colours) as session:
-            TESTS[name](session)
+        with make_session(args, prefix, name) as session:
+            tests[name](session)
         print(f"PASS {name}")
     return 0
+
+
+def session_for(args, prefix, name):
+    """This driver's session for a test: at 192 dpi for that test, in the test's colours, of the
+    test's own session class."""
+    test = TESTS[name]
+    dpi = 192 if name == "high_pixel_density" else None
+    session_class = getattr(test, "session_class", WineSession)
+    return session_class(args.game, args.probe, prefix, os.environ.get("HANGMAN_SCREENSHOTS"), dpi,
+                         getattr(test, "colours", None))
+
+
+def main():
+    return run_tests(TESTS, session_for)
 
 
 if __name__ == "__main__":
