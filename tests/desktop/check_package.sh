@@ -152,7 +152,7 @@ release_date=$(date -u -d "$(dpkg-parsechangelog -l "$package_dir/hangman/debian
 grep -q "<release version=\"$version\" date=\"$release_date\"/>" "$metainfo" \
     || fail "metainfo names no release $version of $release_date"
 for shot in word-entry guessing lost; do
-    grep -Eq "<image>https://[^<]*/docs/$shot\.png</image>" "$metainfo" || fail "metainfo lacks screenshot docs/$shot.png"
+    grep -Eq "<image>https://[^<]*/docs/screenshots/$shot\.png</image>" "$metainfo" || fail "metainfo lacks screenshot docs/screenshots/$shot.png"
 done
 grep -q '^License: Expat$' "$root/usr/share/doc/hangman/copyright" || fail "the copyright file names no Expat (MIT) licence"
 

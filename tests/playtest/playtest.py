@@ -422,7 +422,7 @@ def scaled_round(s):
 
 
 def test_scaled_96(s):
-    """At 96 dpi the captions are the look-alike's, as the screenshots in docs/ show them."""
+    """At 96 dpi the captions are the look-alike's, as the screenshots in docs/screenshots/ show them."""
     scaled_round(s)
 
 
