@@ -3,7 +3,8 @@
 
     /usr/bin/python3 check_docs.py [SOURCE_DIR]
 
-- every repository path they name (in `code`, in a fenced block, or as a link's target) exists;
+- every repository path they name (in `code`, in a fenced block, or as a link's target) exists,
+  and every heading a link names;
 - every `ctest ... -L LABEL` names a label that some test carries, and every `--preset NAME` a
   preset of CMakePresets.json;
 - every script they show as a command answers --help: status 0 and a usage on standard output.
@@ -60,6 +61,14 @@ def repository_path(word):
 
 def exists(root, path):
     return bool(glob.glob(os.path.join(root, path)))
+
+
+def anchors(page):
+    """The anchors of a page's headings, made as GitHub makes them: lower case, blanks to
+    hyphens, other punctuation dropped."""
+    with open(page, encoding="utf-8") as f:
+        headings = re.findall(r"^#+\s+(.*?)\s*$", f.read(), re.MULTILINE)
+    return {re.sub(r"[^\w\- ]", "", heading.lower()).replace(" ", "-") for heading in headings}
 
 
 def test_labels(root):
@@ -139,11 +148,15 @@ def check(root):
             for preset in re.findall(r"--preset[ =](\S+)", snippet):
                 if preset not in preset_names:
                     faults.append(f"{name}: --preset {preset}: CMakePresets.json has no such preset")
-        for target in re.findall(r"\]\(([^)\s]+)\)", prose):
-            target = target.split("#", 1)[0]
-            if target and not re.match(r"^[a-z]+:", target) and not os.path.exists(
-                    os.path.join(os.path.dirname(page), target)):
+        for link in re.findall(r"\]\(([^)\s]+)\)", prose):
+            if re.match(r"^[a-z]+:", link):
+                continue
+            target, _, anchor = link.partition("#")
+            path = os.path.join(os.path.dirname(page), target) if target else page
+            if not os.path.exists(path):
                 faults.append(f"{name}: links to {target}, which is not there")
+            elif anchor and path.endswith(".md") and anchor not in anchors(path):
+                faults.append(f"{name}: links to {link}, which has no such heading")
     for script, name in sorted(scripts.items()):
         fault = answers_help(root, script)
         if fault:
