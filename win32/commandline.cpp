@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <string_view>
 #include <vector>
 
@@ -17,15 +15,42 @@ std::u16string utf16(std::wstring_view text)
     return {text.begin(), text.end()};
 }
 
+// Whether anything but blanks follows the program's name, which runs to the next quote when it
+// starts with one and to the first blank otherwise. When in doubt it says yes, and the split
+// decides.
+bool hasArguments(std::wstring_view line)
+{
+    const std::size_t nameEnd = line.starts_with(L'"') ? line.find(L'"', 1) : line.find_first_of(L" \t");
+    if (nameEnd == std::wstring_view::npos)
+        return false;
+    return line.find_first_not_of(L" \t", nameEnd + 1) != std::wstring_view::npos;
+}
+
+// The words after the program's name, as Windows splits a command line. SHELL32, which splits
+// it, is loaded only when there are any: imported, it made every start of the game for two,
+// which has none, about 2 % slower until the window was shown under Wine.
+std::vector<std::wstring> argumentsOf(const wchar_t* commandLine)
+{
+    if (!hasArguments(commandLine))
+        return {};
+    using Split = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+    const HMODULE shell = LoadLibraryW(L"shell32.dll");
+    // Through void (*)(), the one function type that any other converts to without a warning.
+    const auto split = shell ? reinterpret_cast<Split>(reinterpret_cast<void (*)()>(GetProcAddress(shell, "CommandLineToArgvW")))
+                             : nullptr;
+    int count = 0;
+    LPWSTR* arguments = split ? split(commandLine, &count) : nullptr;
+    std::vector<std::wstring> words(arguments + (arguments && count > 0 ? 1 : 0), arguments ? arguments + count : nullptr);
+    LocalFree(arguments);
+    return words;
+}
+
 } // namespace
 
 CommandLine CommandLine::read(const wchar_t* commandLine)
 {
     CommandLine line;
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
-    std::vector<std::wstring> words(arguments + (arguments && count > 0 ? 1 : 0), arguments ? arguments + count : nullptr);
-    LocalFree(arguments);
+    const std::vector<std::wstring> words = argumentsOf(commandLine);
 
     const auto wrong = [&line](std::u16string problem) {
         line.answer = Answer::Wrong;
