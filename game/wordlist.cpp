@@ -107,51 +107,51 @@ std::optional<std::string> usableWord(std::string_view line)
     return std::string(letters.data(), count);
 }
 
-// The lines seen so far, to keep each word once: open addressing over the lines as they stand in
-// the text, with no allocation per line (a dictionary has tens of thousands that pass).
-class SeenLines {
+// The words kept so far, each once: open addressing over their places in the list, four bytes a
+// slot, so that the table of a dictionary's tens of thousands of words stays small.
+class SeenWords {
 public:
-    explicit SeenLines(std::size_t expected)
-        : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 64)))
+    SeenWords(const std::vector<std::string>& words, std::size_t expected)
+        : words_(words), slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 64)), kEmpty)
     {
     }
 
-    // True when the line was not there yet.
-    bool insert(std::string_view line)
+    // True when the word is not in the list yet; it is then the list's next one.
+    bool insert(std::string_view word)
     {
-        if (2 * (count_ + 1) > slots_.size())
+        if (2 * (words_.size() + 1) > slots_.size())
             grow();
-        if (!place(slots_, line))
-            return false;
-        ++count_;
-        return true;
-    }
-
-private:
-    static bool place(std::vector<std::string_view>& slots, std::string_view line)
-    {
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t at = std::hash<std::string_view>{}(line) & mask;; at = (at + 1) & mask) {
-            if (slots[at].data() == nullptr) {
-                slots[at] = line;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>{}(word) & mask;; at = (at + 1) & mask) {
+            if (slots_[at] == kEmpty) {
+                slots_[at] = static_cast<std::uint32_t>(words_.size());
                 return true;
             }
-            if (slots[at] == line)
+            if (words_[slots_[at]] == word)
                 return false;
         }
     }
 
+private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
     void grow()
     {
-        std::vector<std::string_view> larger(2 * slots_.size());
-        for (const std::string_view line : slots_)
-            if (line.data() != nullptr)
-                place(larger, line);
+        std::vector<std::uint32_t> larger(2 * slots_.size(), kEmpty);
+        const std::size_t mask = larger.size() - 1;
+        for (const std::uint32_t index : slots_) {
+            if (index == kEmpty)
+                continue;
+            std::size_t at = std::hash<std::string_view>{}(words_[index]) & mask;
+            while (larger[at] != kEmpty)
+                at = (at + 1) & mask;
+            larger[at] = index;
+        }
         slots_ = std::move(larger);
     }
 
-    std::vector<std::string_view> slots_;
-    std::size_t count_ = 0;
+    const std::vector<std::string>& words_;
+    std::vector<std::uint32_t> slots_;
 };
 
 } // namespace
@@ -169,15 +169,15 @@ WordList readWordList(std::string_view text)
         return list;
     }
     // A dictionary has a line for every 13 bytes or so, and about one in six passes.
-    SeenLines seen(text.size() / 64);
     list.words.reserve(text.size() / 64);
+    SeenWords seen(list.words, text.size() / 64);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        if (std::optional<std::string> word = usableWord(line); word && seen.insert(line))
+        if (std::optional<std::string> word = usableWord(line); word && seen.insert(*word))
             list.words.push_back(std::move(*word));
     }
     if (list.words.empty())
