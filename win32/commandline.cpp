@@ -2,6 +2,7 @@
 
 #include "controls.h"
 #include "gametexts.h"
+#include "widetext.h"
 
 #include <windows.h>
 
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::u16string utf16(std::wstring_view text)
-{
-    return {text.begin(), text.end()};
-}
 
 // Whether anything but blanks follows the program's name, which runs to the next quote when it
 // starts with one and to the first blank otherwise. When in doubt it says yes, and the split
@@ -134,14 +130,14 @@ bool write(const std::wstring& text, DWORD which)
 
 void tell(const std::u16string& text, bool isError)
 {
-    const std::wstring wide(text.begin(), text.end());
-    if (!write(wide, isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE))
-        MessageBoxW(nullptr, wide.c_str(), controls::kWindowTitle, MB_OK);
+    const std::wstring shown = wide(text);
+    if (!write(shown, isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE))
+        MessageBoxW(nullptr, shown.c_str(), controls::kWindowTitle, MB_OK);
 }
 
 void report(const std::u16string& problem)
 {
-    const std::wstring wide(problem.begin(), problem.end());
-    write(wide, STD_ERROR_HANDLE);
-    MessageBoxW(nullptr, wide.c_str(), controls::kWindowTitle, MB_OK);
+    const std::wstring shown = wide(problem);
+    write(shown, STD_ERROR_HANDLE);
+    MessageBoxW(nullptr, shown.c_str(), controls::kWindowTitle, MB_OK);
 }

@@ -1,5 +1,7 @@
 #include "liveregions.h"
 
+#include "widetext.h"
+
 // The interface identifiers are defined here, once: without this the names in oleacc.h are only
 // declared, and the ones the system's headers leave undefined would not match at all.
 #include <initguid.h>
@@ -12,14 +14,6 @@ namespace {
 // mingw-w64 does not carry): speak when the reader is idle, without cutting in.
 DEFINE_GUID(kLiveSettingProperty, 0xc12bcd8e, 0x2a8e, 0x4950, 0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb);
 constexpr LONG kPolite = 1;
-
-std::wstring windowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)), L'\0');
-    if (!text.empty())
-        text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size() + 1))));
-    return text;
-}
 
 IAccPropServices* propertyServices()
 {

@@ -2,6 +2,7 @@
 #include "controls.h"
 #include "playalone.h"
 #include "tfhangman.h"
+#include "widetext.h"
 
 #include <windows.h>
 
@@ -13,7 +14,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     switch (commandLine.answer) {
     case CommandLine::Answer::Help: {
         const std::wstring list = defaultWordList();
-        tell(hangman::helpText(std::u16string(list.begin(), list.end())), false);
+        tell(hangman::helpText(utf16(list)), false);
         return 0;
     }
     case CommandLine::Answer::Version:
@@ -30,7 +31,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     std::optional<hangman::LoadedWords> alone;
     if (commandLine.alone) {
         const std::wstring file = commandLine.wordList.empty() ? defaultWordList() : commandLine.wordList;
-        alone = hangman::loadWords(file, std::u16string(file.begin(), file.end()));
+        alone = hangman::loadWords(file, utf16(file));
         if (!alone->words) {
             report(alone->problem);
             return 1;

@@ -2,6 +2,7 @@
 
 #include "codepagetext.h"
 #include "controls.h"
+#include "widetext.h"
 
 #include <string_view>
 
@@ -34,19 +35,6 @@ constexpr UINT kMarkLiveRegions = WM_APP + 1;
 // Windows gives Return and the keypad's Enter the one key code 13.
 constexpr WORD kEnter = VK_RETURN;
 static_assert(kEnter == hangman::GameSteps::kEnter);
-
-std::wstring windowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)), L'\0');
-    if (!text.empty())
-        text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size() + 1))));
-    return text;
-}
-
-std::u16string utf16(const std::wstring& text)
-{
-    return {text.begin(), text.end()};
-}
 
 TFHangman* owner(HWND window)
 {
@@ -228,7 +216,7 @@ std::u16string TFHangman::text(hangman::Control which) const
 void TFHangman::setText(hangman::Control which, std::u16string_view text)
 {
     const HWND target = control(which);
-    const std::wstring wideText(text.begin(), text.end());
+    const std::wstring wideText = wide(text);
     if (which == hangman::Control::LbWort || which == hangman::Control::Lbversuche)
         showText(target, wideText);
     else
@@ -258,8 +246,7 @@ void TFHangman::clickOk()
 
 void TFHangman::showMessage(std::u16string_view text)
 {
-    const std::wstring wideText(text.begin(), text.end());
-    MessageBoxW(window_, wideText.c_str(), controls::kWindowTitle, MB_OK);
+    MessageBoxW(window_, wide(text).c_str(), controls::kWindowTitle, MB_OK);
 }
 
 hangman::Canvas& TFHangman::figure()

@@ -4,6 +4,7 @@
 #include "check.h"
 #include "commandline.h"
 #include "gametexts.h"
+#include "widetext.h"
 
 #include <windows.h>
 
@@ -24,11 +25,6 @@ std::string answerName(CommandLine::Answer answer)
         return "wrong";
     }
     return "?";
-}
-
-std::u16string utf16(std::wstring_view text)
-{
-    return {text.begin(), text.end()};
 }
 
 // A row's name: the command line, its letters beyond ASCII as '?'.
