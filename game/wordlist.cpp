@@ -121,32 +121,32 @@ public:
     {
         if (2 * (words_.size() + 1) > slots_.size())
             grow();
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = std::hash<std::string_view>{}(word) & mask;; at = (at + 1) & mask) {
-            if (slots_[at] == kEmpty) {
-                slots_[at] = static_cast<std::uint32_t>(words_.size());
-                return true;
-            }
-            if (words_[slots_[at]] == word)
-                return false;
-        }
+        const std::size_t at = slotOf(slots_, word);
+        if (slots_[at] != kEmpty)
+            return false;
+        slots_[at] = static_cast<std::uint32_t>(words_.size());
+        return true;
     }
 
 private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
 
+    // The slot that holds the word, or else the empty one where it would go.
+    std::size_t slotOf(const std::vector<std::uint32_t>& slots, std::string_view word) const
+    {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t at = std::hash<std::string_view>{}(word) & mask;
+        while (slots[at] != kEmpty && words_[slots[at]] != word)
+            at = (at + 1) & mask;
+        return at;
+    }
+
     void grow()
     {
         std::vector<std::uint32_t> larger(2 * slots_.size(), kEmpty);
-        const std::size_t mask = larger.size() - 1;
-        for (const std::uint32_t index : slots_) {
-            if (index == kEmpty)
-                continue;
-            std::size_t at = std::hash<std::string_view>{}(words_[index]) & mask;
-            while (larger[at] != kEmpty)
-                at = (at + 1) & mask;
-            larger[at] = index;
-        }
+        for (const std::uint32_t index : slots_)
+            if (index != kEmpty)
+                larger[slotOf(larger, words_[index])] = index;
         slots_ = std::move(larger);
     }
 
