@@ -70,7 +70,9 @@ def check(condition, message):
 def run(*args, timeout=30, check_status=True, **kwargs):
     result = subprocess.run(args, capture_output=True, text=True, timeout=timeout, **kwargs)
     if check_status and result.returncode != 0:
-        raise Failure(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.strip()}")
+        # Some tools (Wine's reg among them) say why on standard output.
+        said = result.stderr.strip() or result.stdout.strip()
+        raise Failure(f"{' '.join(args)} failed ({result.returncode}): {said}")
     return result
 
 

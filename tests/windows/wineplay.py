@@ -405,13 +405,7 @@ def test_lost_round(s):
 
     # The next round draws on the button face: the head is filled with it too.
     face = s.window_colour(s.screenshot())
-    s.key("Tab")
-    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
-    start_round(s, "q")
-    focus_guess_box(s)
-    for number, key in enumerate(misses[:6], 1):
-        guess(s, key, " _", TRIES + str(11 - number))
-    shot = s.screenshot()
+    shot = six_misses_into_next_round(s)
     check(s.figure_colours(shot) == {BLACK, face}, "the second round draws on something else than the button face")
     check(s.figure_pixel(shot, 150, 90) == face and s.figure_pixel(shot, 140, 90) == BLACK, "head of the second round")
 
@@ -534,11 +528,17 @@ def lose_and_start_again(s, misses_so_far):
     s.key(misses[10])
     s.expect_message(LOST + "ANNA")
     check_word_entry_after_reset(s, s.close_message())
+    return six_misses_into_next_round(s)
+
+
+def six_misses_into_next_round(s):
+    """After a reset: Tab to the secret-word box, the round on "q", and six misses into it; the
+    screenshot after them."""
     s.key("Tab")
     s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
     start_round(s, "q")
     focus_guess_box(s)
-    for number, key in enumerate(misses[:6], 1):
+    for number, key in enumerate("bcdefg", 1):
         guess(s, key, " _", TRIES + str(11 - number))
     return s.screenshot()
 
