@@ -30,7 +30,9 @@ std::vector<std::wstring> argumentsOf(const wchar_t* commandLine)
     if (!hasArguments(commandLine))
         return {};
     using Split = LPWSTR*(WINAPI*)(LPCWSTR, int*);
-    const HMODULE shell = LoadLibraryW(L"shell32.dll");
+    // From the system folder only: a shell32.dll left beside the game, or in the folder it was
+    // started from, is never loaded in its place.
+    const HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     // Through void (*)(), the one function type that any other converts to without a warning.
     const auto split = shell ? reinterpret_cast<Split>(reinterpret_cast<void (*)()>(GetProcAddress(shell, "CommandLineToArgvW")))
                              : nullptr;
