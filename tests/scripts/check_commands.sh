@@ -185,13 +185,14 @@ log=$work/headless.out
 : >"$log"
 (exec env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$marker" HANGMAN_BINARY="$wrapper" "$clone/scripts/play") >"$log" 2>&1 </dev/null &
 play_pid=$!
-display=''
+# Until the tunnel's line, the last of the three that name the screen, is written: the address
+# comes first, and the tunnel's line only after its user and host names have been looked up.
 for ((tries = 0; tries < 600; tries++)); do
-    display=$(sed -nE 's/^Point a VNC viewer at 127\.0\.0\.1:[0-9]+ \(virtual X display (:[0-9]+)\).*/\1/p' "$log")
-    [ -n "$display" ] && break
+    grep -q '^From another machine: ' "$log" && break
     kill -0 "$play_pid" 2>/dev/null || break
     sleep 0.1
 done
+display=$(sed -nE 's/^Point a VNC viewer at 127\.0\.0\.1:[0-9]+ \(virtual X display (:[0-9]+)\).*/\1/p' "$log")
 if [ -z "$display" ]; then
     fail "no VNC address: $(cat "$log")"
 else
