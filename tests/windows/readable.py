@@ -19,7 +19,8 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wineplay import TRIES, WON, WineSession, focus_guess_box, guess, pattern, run_tests, shown, start_round  # noqa: E402
+from wineplay import TRIES, WON, WineSession, click_control, focus_guess_box, guess, pattern, run_tests, shown  # noqa: E402
+from wineplay import start_round  # noqa: E402
 from wineplay import DEADLINE_SECONDS, Failure, check, wait_for  # noqa: E402
 
 # -- whole labels ------------------------------------------------------------------------
@@ -97,7 +98,13 @@ def play_label_rounds(s, dpi):
                 s.type(key)
                 s.expect_message(WON)
                 s.close_message()
-                s.key("Tab")
+                # A click, not Tab: the focus right after the reset is the play-tests' business
+                # here, and a click gives the box the focus wherever it was. One run's Tab ended
+                # on the button, which a single Tab reaches only from the secret-word box: the
+                # window had been activated once more after the reset (the way back from the
+                # message box through the X window manager can be late), and an activation while
+                # no control has the focus gives it to that box.
+                click_control(s, "MaskEdSuchwort")
                 s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
                 labels_at(s, dpi, f"{word!r} won")
                 break

@@ -295,6 +295,14 @@ def guess(s, keys, expected_pattern, expected_tries, typed=False):
     return view
 
 
+def click_control(s, name):
+    """A click into the middle of a control, as a player clicks it."""
+    view = s.view()
+    left, top = view.data["client"][:2]
+    x, y, width, height = view.controls[name]["box"]
+    s.tool("xdotool", "mousemove", str(left + x + width // 2), str(top + y + height // 2), "click", "1")
+
+
 def focus_guess_box(s):
     check(s.view().focus == "window", f"a control has the focus after confirming: {s.view().focus}")
     s.key("Tab")
@@ -460,9 +468,7 @@ def test_empty_word(s):
     check(view.phase == "word entry" and view.tries == "Versuche: 11", f"after the message: {view.summary()}")
     check(view.focus == "MaskEdSuchwort", f"focus after Enter and the message: {view.focus}")
 
-    left, top = view.data["client"][:2]
-    x, y, width, height = view.controls["BTOk"]["box"]
-    s.tool("xdotool", "mousemove", str(left + x + width // 2), str(top + y + height // 2), "click", "1")
+    click_control(s, "BTOk")
     s.expect_message(EMPTY_WORD)
     view = s.close_message()
     check(view.focus == "BTOk", f"focus after the click and the message: {view.focus}")
