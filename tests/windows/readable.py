@@ -19,8 +19,8 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wineplay import TRIES, WON, WineSession, click_control, focus_guess_box, guess, pattern, run_tests, shown  # noqa: E402
-from wineplay import start_round  # noqa: E402
+from wineplay import TRIES, WON, WineSession, click_control, focus_guess_box, focus_secret_word_box  # noqa: E402
+from wineplay import guess, pattern, run_tests, shown, start_round  # noqa: E402
 from wineplay import DEADLINE_SECONDS, Failure, check, wait_for  # noqa: E402
 
 # -- whole labels ------------------------------------------------------------------------
@@ -233,8 +233,7 @@ def test_announcements(s):
         if step.startswith("enter "):
             word, revealed = step.split()[1], ""
             if s.view().focus != "MaskEdSuchwort":
-                s.key("Tab")
-                s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+                focus_secret_word_box(s)
             s.type(word)
             s.key("Return")
             s.wait_view("the round to start", lambda v: v.phase == "guessing")

@@ -30,6 +30,8 @@ LOST = "Verloren! Das richtige wort war: "
 EMPTY_WORD = "Bitte geben sie ein Suchwort ein!"
 TRIES = "Versuche: "
 TRIES_AFTER_RESET = "Versuche:11"
+# Eleven letters, none of them in "anna" or "q": the misses of a lost round.
+MISSES = "bcdefghijkl"
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
@@ -303,6 +305,11 @@ def click_control(s, name):
     s.tool("xdotool", "mousemove", str(left + x + width // 2), str(top + y + height // 2), "click", "1")
 
 
+def focus_secret_word_box(s):
+    s.key("Tab")
+    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+
+
 def focus_guess_box(s):
     check(s.view().focus == "window", f"a control has the focus after confirming: {s.view().focus}")
     s.key("Tab")
@@ -368,16 +375,14 @@ def test_won_round(s):
     check(view.text("LbWort") == " A N N A", f"pattern behind the message: {view.text('LbWort')!r}")
     view = s.close_message()
     check_word_entry_after_reset(s, view)
-    s.key("Tab")
-    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+    focus_secret_word_box(s)
     start_round(s, "ab")
 
 
 def test_lost_round(s):
     start_round(s, "anna")
     focus_guess_box(s)
-    misses = "bcdefghijkl"
-    for number, key in enumerate(misses[:6], 1):
+    for number, key in enumerate(MISSES[:6], 1):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
     shot = s.screenshot()
     # The head: its box 140..159 by 80..99, outlined black and filled with the first round's white.
@@ -385,7 +390,7 @@ def test_lost_round(s):
         check(s.figure_pixel(shot, x, y) == BLACK, f"head outline missing at {x},{y}")
     for x, y in ((139, 90), (160, 90), (150, 90), (145, 85)):
         check(s.figure_pixel(shot, x, y) == WHITE, f"head box wrong at {x},{y}: {s.figure_pixel(shot, x, y)}")
-    for number, key in enumerate(misses[6:10], 7):
+    for number, key in enumerate(MISSES[6:10], 7):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
     shot = s.screenshot()
     # A line leaves out its end point: the arms' and the left leg's ends stay white, their
@@ -398,7 +403,7 @@ def test_lost_round(s):
     bottom = [x for x in range(FORM["ImHangman"][2]) if s.figure_pixel(shot, x, 248) != WHITE]
     check(bottom == [60], f"the bottom row is painted at {bottom}")
 
-    s.key(misses[10])
+    s.key(MISSES[10])
     view = s.expect_message(LOST + "ANNA")
     check(view.tries == TRIES + "0", f"tries behind the message: {view.tries!r}")
     shot = s.screenshot()
@@ -439,8 +444,7 @@ def test_enter_is_a_blank(s):
     s.key("t")
     s.expect_message(WON)
     s.close_message()
-    s.key("Tab")
-    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+    focus_secret_word_box(s)
     start_round(s, "ab")
     focus_guess_box(s)
     guess(s, "Return", " _ _", TRIES + "10")
@@ -528,10 +532,9 @@ def check_label_text(s, shot, name="Lbversuche"):
 def lose_and_start_again(s, misses_so_far):
     """The rest of a first round's eleven misses on "anna" (after `misses_so_far` of them), the
     loss and the reset, then six misses into a second round on "q"; the screenshot after them."""
-    misses = "bcdefghijkl"
-    for number, key in enumerate(misses[misses_so_far:10], misses_so_far + 1):
+    for number, key in enumerate(MISSES[misses_so_far:10], misses_so_far + 1):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
-    s.key(misses[10])
+    s.key(MISSES[10])
     s.expect_message(LOST + "ANNA")
     check_word_entry_after_reset(s, s.close_message())
     return six_misses_into_next_round(s)
@@ -540,11 +543,10 @@ def lose_and_start_again(s, misses_so_far):
 def six_misses_into_next_round(s):
     """After a reset: Tab to the secret-word box, the round on "q", and six misses into it; the
     screenshot after them."""
-    s.key("Tab")
-    s.wait_view("the secret-word box to take the focus", lambda v: v.focus == "MaskEdSuchwort")
+    focus_secret_word_box(s)
     start_round(s, "q")
     focus_guess_box(s)
-    for number, key in enumerate("bcdefg", 1):
+    for number, key in enumerate(MISSES[:6], 1):
         guess(s, key, " _", TRIES + str(11 - number))
     return s.screenshot()
 
@@ -554,8 +556,7 @@ def play_scheme_rounds(s, scheme, name, screenshot=None):
     with: the window takes the scheme, and the strokes and the tries stand out in both rounds."""
     start_round(s, "anna")
     focus_guess_box(s)
-    misses = "bcdefghijkl"
-    for number, key in enumerate(misses[:6], 1):
+    for number, key in enumerate(MISSES[:6], 1):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
     shot = s.screenshot()
     if scheme:
@@ -626,14 +627,13 @@ def test_scheme_switch(s):
     """High contrast is switched on while a first round runs, and off again in a later one."""
     start_round(s, "anna")
     focus_guess_box(s)
-    misses = "bcdefghijkl"
-    for number, key in enumerate(misses[:6], 1):
+    for number, key in enumerate(MISSES[:6], 1):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
     shot = s.screenshot()
     standard = {"Window": WHITE, "WindowText": BLACK, "ButtonFace": s.window_colour(shot), "ButtonText": BLACK}
     first = switch_and_check(s, HIGH_CONTRAST_BLACK, stroke_pixels(s, shot), "high contrast on in the first round")
     # The strokes after the switch are drawn in it too: the body, white on black.
-    guess(s, misses[6], " _ _ _ _", TRIES + "4")
+    guess(s, MISSES[6], " _ _ _ _", TRIES + "4")
     check(s.figure_pixel(s.screenshot(), 150, 140) == WHITE, "the body after the switch is not white")
     shot = lose_and_start_again(s, 7)
     later = switch_and_check(s, standard, stroke_pixels(s, shot), "high contrast off in a later round")
