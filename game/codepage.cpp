@@ -36,6 +36,12 @@ bool canEncode(char32_t character)
     return encode(character).has_value();
 }
 
+bool isTypeable(char32_t character)
+{
+    const bool control = character < U' ' || character == U'\x7F';
+    return !control && canEncode(character);
+}
+
 std::optional<std::string> encode(std::u16string_view text)
 {
     std::string bytes;

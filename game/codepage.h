@@ -13,6 +13,11 @@ namespace hangman::codepage {
 // 0x90, 0x9D) map to no character, so the C1 controls U+0080 to U+009F are not held either.
 bool canEncode(char32_t character);
 
+// Whether a box may take the character as typed text: one the code page holds that is no
+// control character. Editing keys (Backspace, Ctrl+C and the like) come as control characters
+// on some desks and are the box's own business, not text.
+bool isTypeable(char32_t character);
+
 // The byte of a character; nothing when the code page cannot hold it.
 std::optional<char> encode(char32_t character);
 

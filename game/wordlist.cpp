@@ -218,8 +218,9 @@ WordList loadWordList(const FileName& file, std::size_t largest)
 #else
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
 #endif
-    // Read into storage that nothing fills first: the file overwrites all of it.
-    const auto text = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+    // Read into storage that nothing fills first: the file overwrites all of it. (Plain new[]
+    // rather than make_unique_for_overwrite, which the browser edition's libc++ lacks.)
+    const std::unique_ptr<char[]> text(new char[static_cast<std::size_t>(size)]);
     if (!in || std::fread(text.get(), 1, static_cast<std::size_t>(size), in.get()) != size)
         return refused(WordListProblem::Unreadable);
     return readWordList({text.get(), static_cast<std::size_t>(size)});

@@ -6,7 +6,5 @@ bool isTypeable(wchar_t character)
 {
     // On Windows wchar_t is a UTF-16 unit.
     static_assert(sizeof(wchar_t) == sizeof(char16_t));
-    const auto unit = static_cast<char32_t>(character);
-    const bool control = unit < U' ' || unit == U'\x7F';
-    return !control && hangman::codepage::canEncode(unit);
+    return hangman::codepage::isTypeable(static_cast<char32_t>(character));
 }

@@ -7,9 +7,7 @@
 QValidator::State CodePageValidator::validate(QString& input, int&) const
 {
     const bool typeable = std::all_of(input.cbegin(), input.cend(), [](QChar unit) {
-        const char32_t character = unit.unicode();
-        const bool control = character < U' ' || character == U'\x7F';
-        return !control && hangman::codepage::canEncode(character);
+        return hangman::codepage::isTypeable(unit.unicode());
     });
     return typeable ? Acceptable : Invalid;
 }

@@ -2,11 +2,13 @@
 
 // The picture the gallows figure is drawn on. Its surface comes into being the first time
 // something is drawn, at the widget's size in device pixels and filled white; before that the
-// widget shows nothing of its own, so the window's colour shows through. Every drawing
-// operation repaints the widget by itself. The colours are the palette's (figurecolours.h).
+// widget shows nothing of its own, so the window's colour shows through. The pixels are
+// drawn by the game's own PixelCanvas; every drawing operation repaints the widget by itself.
+// The colours are the palette's (figurecolours.h).
 
 #include "canvas.h"
 #include "figurecolours.h"
+#include "pixelcanvas.h"
 
 #include <QImage>
 #include <QWidget>
@@ -44,6 +46,6 @@ protected:
 private:
     hangman::SchemeColours schemeColours() const;
 
-    class SurfaceCanvas;
-    std::unique_ptr<SurfaceCanvas> canvas_;
+    std::unique_ptr<hangman::PixelCanvas> canvas_;
+    QImage image_; // the canvas's pixels, not a copy of them
 };

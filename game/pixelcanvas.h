@@ -1,0 +1,60 @@
+#pragma once
+
+// The figure's canvas on a buffer of pixels of its own, in device pixels: lines leave out
+// their end point whichever way they run, and the ellipse and the rectangle keep to their box
+// with its right and bottom edges outside, as a classic desktop canvas draws them. What falls
+// outside the buffer is not painted. Every window that shows the figure as a picture of pixels
+// draws it here and only copies the pixels to the screen, so all of them show the same ones.
+
+#include "canvas.h"
+#include "figurecolours.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace hangman {
+
+class PixelCanvas final : public Canvas {
+public:
+    // Told after every change to the pixels, so that the window can show them at once.
+    using Changed = std::function<void()>;
+
+    // A buffer of the size, filled with the first surface's colour of the scheme.
+    PixelCanvas(int width, int height, const SchemeColours& scheme, Changed changed = {});
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Four bytes a pixel, red, green, blue and an opaque alpha, row after row from the top.
+    const std::uint8_t* pixels() const { return pixels_.data(); }
+    std::size_t byteCount() const { return pixels_.size(); }
+    Colour pixel(int x, int y) const;
+
+    // Fills the whole buffer anew in the colours the present brush stands for in the scheme,
+    // strokes and all gone; false, and nothing done, when those colours stay as they were.
+    bool renew(const SchemeColours& scheme);
+
+    void setBrush(Brush brush) override;
+    void moveTo(Point to) override;
+    void lineTo(Point to) override;
+    void ellipse(Box box) override;
+    void rectangle(Box box) override;
+
+private:
+    void fill(Colour colour);
+    void plot(int x, int y, Colour colour);
+    // Paints the pixels from x up to, not including, `end` on row y.
+    void span(int x, int end, int y, Colour colour);
+
+    int width_;
+    int height_;
+    std::vector<std::uint8_t> pixels_;
+    SchemeColours scheme_;
+    Brush brush_ = Brush::White;
+    FigureColours colours_;
+    Point pen_;
+    Changed changed_;
+};
+
+} // namespace hangman

@@ -1,0 +1,42 @@
+// The page's events, handed to the game's handlers (main.cpp) as they come. Nothing is decided
+// here but what the browser itself would otherwise do with a key: the game's C++ decides the rest.
+// Appended to the generated hangman.js (--post-js), so the handlers are in scope as _hangman_….
+Module.postRun = (Module.postRun || []).concat(() => {
+    const byId = id => document.getElementById(id);
+    const windowArea = byId("FHangman");
+    const secretBox = byId("MaskEdSuchwort");
+    const guessBox = byId("Edeingabe");
+    const ok = byId("BTOk");
+    const ENTER = 13;
+
+    secretBox.addEventListener("keydown", event => {
+        // Enter is the handler's: without this, its keypress would go on to whatever has the
+        // focus once the handler is done, such as a message box's OK.
+        if (event.keyCode === ENTER)
+            event.preventDefault();
+        _hangman_MaskEdSuchwortKeyDown(event.keyCode);
+    });
+    guessBox.addEventListener("keydown", event => {
+        if (event.keyCode === ENTER)
+            event.preventDefault();
+        _hangman_EdeingabeKeyDown(event.keyCode, event.isComposing);
+    });
+    guessBox.addEventListener("keyup", event => _hangman_EdeingabeKeyUp(event.keyCode, event.isComposing));
+    ok.addEventListener("click", () => _hangman_BTOkClick());
+
+    [guessBox, secretBox].forEach((box, index) => {
+        box.addEventListener("input", event => {
+            if (!event.isComposing)
+                _hangman_boxChanged(index);
+        });
+        box.addEventListener("compositionend", () => _hangman_boxChanged(index));
+    });
+
+    // A click on the window's own background leaves the focus where it is, as on the desktop;
+    // the window takes the focus only when the game gives it.
+    windowArea.addEventListener("mousedown", event => {
+        if (event.target === windowArea)
+            event.preventDefault();
+    });
+    window.addEventListener("focus", () => _hangman_pageActivated());
+});

@@ -1,0 +1,96 @@
+#include "figureimage.h"
+
+#include "domtext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using emscripten::val;
+
+namespace web {
+namespace {
+
+// The picture's place in the layout, in CSS pixels (hangman.css).
+constexpr int kCssWidth = 265;
+constexpr int kCssHeight = 249;
+
+int devicePixels(int cssPixels)
+{
+    const double ratio = val::global("window")["devicePixelRatio"].as<double>();
+    return static_cast<int>(std::lround(cssPixels * (ratio > 0 ? ratio : 1)));
+}
+
+// "rgb(r, g, b)" or "rgba(r, g, b, a)", as getComputedStyle gives a colour.
+hangman::Colour parsedColour(const std::string& css)
+{
+    unsigned red = 0, green = 0, blue = 0;
+    if (std::sscanf(css.c_str(), "rgb%*[a](%u, %u, %u", &red, &green, &blue) != 3)
+        std::sscanf(css.c_str(), "rgb(%u, %u, %u", &red, &green, &blue);
+    return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)};
+}
+
+} // namespace
+
+hangman::SchemeColours pageSchemeColours()
+{
+    // A probe in the page, so that the colours are those of the page's own colour scheme.
+    val probe = document().call<val>("createElement", val("span"));
+    probe.set("hidden", true);
+    document()["body"].call<void>("append", probe);
+    const auto colour = [&](const char* name) {
+        probe["style"].set("color", val(name));
+        const val style = val::global("window").call<val>("getComputedStyle", probe);
+        return parsedColour(style["color"].as<std::string>());
+    };
+    const hangman::SchemeColours scheme{colour("Field"), colour("FieldText"), colour("ButtonFace"), colour("ButtonText")};
+    probe.call<void>("remove");
+    return scheme;
+}
+
+FigureImage::FigureImage(val element)
+    : element_(std::move(element))
+{
+}
+
+int FigureImage::pixelWidth() const
+{
+    return canvas_ ? canvas_->width() : devicePixels(kCssWidth);
+}
+
+int FigureImage::pixelHeight() const
+{
+    return canvas_ ? canvas_->height() : devicePixels(kCssHeight);
+}
+
+hangman::Canvas& FigureImage::canvas()
+{
+    if (!canvas_) {
+        const int width = pixelWidth();
+        const int height = pixelHeight();
+        element_.set("width", width);
+        element_.set("height", height);
+        context_ = element_.call<val>("getContext", val("2d"));
+        canvas_ = std::make_unique<hangman::PixelCanvas>(width, height, pageSchemeColours(), [this] { show(); });
+        show();
+    }
+    return *canvas_;
+}
+
+bool FigureImage::renew()
+{
+    return canvas_ && canvas_->renew(pageSchemeColours());
+}
+
+void FigureImage::show()
+{
+    // The PixelCanvas calls this from its constructor, before canvas_ is set.
+    if (!canvas_)
+        return;
+    const val bytes(emscripten::typed_memory_view(canvas_->byteCount(), canvas_->pixels()));
+    const val clamped = val::global("Uint8ClampedArray").new_(bytes["buffer"], bytes["byteOffset"], bytes["length"]);
+    const val image = val::global("ImageData").new_(clamped, canvas_->width(), canvas_->height());
+    context_.call<void>("putImageData", image, 0, 0);
+}
+
+} // namespace web

@@ -1,0 +1,57 @@
+// The browser edition's entry: the window over the page's controls, and the handlers that
+// events.js calls for the page's events. Each is an export of its own, so that a handler which
+// shows a message can be suspended and resumed (Asyncify) with the browser's event loop going on.
+
+#include "tfhangman.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<web::TFHangman> FHangman;
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void hangman_BTOkClick()
+{
+    FHangman->BTOkClick();
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_MaskEdSuchwortKeyDown(int key)
+{
+    FHangman->MaskEdSuchwortKeyDown(static_cast<std::uint16_t>(key));
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_EdeingabeKeyDown(int key, int composing)
+{
+    FHangman->EdeingabeKeyDown(static_cast<std::uint16_t>(key), composing != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_EdeingabeKeyUp(int key, int composing)
+{
+    FHangman->EdeingabeKeyUp(static_cast<std::uint16_t>(key), composing != 0);
+}
+
+// 0 the guess box, 1 the secret-word box.
+EMSCRIPTEN_KEEPALIVE void hangman_boxChanged(int box)
+{
+    FHangman->boxChanged(box == 0 ? hangman::Control::Edeingabe : hangman::Control::MaskEdSuchwort);
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_pageActivated()
+{
+    FHangman->pageActivated();
+}
+
+} // extern "C"
+
+int main()
+{
+    FHangman = std::make_unique<web::TFHangman>();
+    return 0;
+}

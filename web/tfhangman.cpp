@@ -1,0 +1,208 @@
+#include "tfhangman.h"
+
+#include "codepage.h"
+#include "domtext.h"
+
+#include <algorithm>
+
+using emscripten::val;
+using hangman::Control;
+
+namespace web {
+namespace {
+
+// The browser's key code for a key still inside an input method's composition, and the one a
+// phone's on-screen keyboard sends for every key.
+constexpr std::uint16_t kComposingKey = 229;
+
+// The tab order of the controls that take the focus.
+constexpr std::array kTabOrder = {Control::Edeingabe, Control::MaskEdSuchwort, Control::BTOk};
+
+const char* idOf(Control control)
+{
+    switch (control) {
+    case Control::LBEingabe:
+        return "LBEingabe";
+    case Control::Edeingabe:
+        return "Edeingabe";
+    case Control::LbWort:
+        return "LbWort";
+    case Control::Lbversuche:
+        return "Lbversuche";
+    case Control::MaskEdSuchwort:
+        return "MaskEdSuchwort";
+    case Control::BTOk:
+        return "BTOk";
+    }
+    return "";
+}
+
+std::size_t boxIndex(Control box)
+{
+    return box == Control::Edeingabe ? 0 : 1;
+}
+
+bool typeable(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return hangman::codepage::isTypeable(unit); });
+}
+
+} // namespace
+
+TFHangman::TFHangman()
+    : window_(elementById("FHangman"))
+    , controls_{elementById(idOf(Control::LBEingabe)), elementById(idOf(Control::Edeingabe)),
+                elementById(idOf(Control::LbWort)),    elementById(idOf(Control::Lbversuche)),
+                elementById(idOf(Control::MaskEdSuchwort)), elementById(idOf(Control::BTOk))}
+    , ImHangman(elementById("ImHangman"))
+    , steps_(*this)
+{
+    // The page may have been restored with a box's text (the browser's form restoration).
+    setText(Control::MaskEdSuchwort, u"");
+    setText(Control::Edeingabe, u"");
+    focus(Control::MaskEdSuchwort);
+}
+
+val TFHangman::element(Control control) const
+{
+    return controls_[static_cast<std::size_t>(control)];
+}
+
+bool TFHangman::isBox(Control control)
+{
+    return control == Control::Edeingabe || control == Control::MaskEdSuchwort;
+}
+
+bool TFHangman::hasFocus(Control control) const
+{
+    return document()["activeElement"].strictlyEquals(element(control));
+}
+
+void TFHangman::BTOkClick()
+{
+    if (!showingMessage_)
+        steps_.BTOkClick();
+}
+
+void TFHangman::MaskEdSuchwortKeyDown(std::uint16_t key)
+{
+    if (!showingMessage_)
+        steps_.MaskEdSuchwortKeyDown(key);
+}
+
+void TFHangman::EdeingabeKeyDown(std::uint16_t key, bool composing)
+{
+    // Emptying the box in the middle of a composition would end it before its character came.
+    if (showingMessage_ || composing)
+        return;
+    steps_.EdeingabeKeyDown(key);
+}
+
+void TFHangman::EdeingabeKeyUp(std::uint16_t key, bool composing)
+{
+    // A desk's key that is still being composed (a dead key) has put no character in the box
+    // yet; a phone's keyboard composes every key and sends its own code for each.
+    if (showingMessage_ || (composing && key != kComposingKey))
+        return;
+    steps_.EdeingabeKeyUp(text(Control::Edeingabe));
+}
+
+void TFHangman::boxChanged(Control box)
+{
+    if (!isBox(box))
+        return;
+    const std::u16string now = text(box);
+    std::u16string& accepted = accepted_[boxIndex(box)];
+    if (typeable(now)) {
+        accepted = now;
+        return;
+    }
+    // Refused whole, as a paste with a character the game cannot count is on the desktop.
+    val input = element(box);
+    const auto caret = input["selectionStart"].as<int>() - static_cast<int>(now.size() - accepted.size());
+    input.set("value", jsText(accepted));
+    const int place = std::clamp(caret, 0, static_cast<int>(accepted.size()));
+    input.call<void>("setSelectionRange", place, place);
+}
+
+void TFHangman::pageActivated()
+{
+    if (showingMessage_)
+        return;
+    const val active = document()["activeElement"];
+    const bool noControl = active.isNull() || active.strictlyEquals(document()["body"]) || active.strictlyEquals(window_);
+    if (!noControl)
+        return;
+    for (Control control : kTabOrder) {
+        if (!element(control)["hidden"].as<bool>()) {
+            focus(control);
+            return;
+        }
+    }
+}
+
+std::u16string TFHangman::text(Control control) const
+{
+    return gameText(element(control)[isBox(control) ? "value" : "textContent"]);
+}
+
+void TFHangman::setText(Control control, std::u16string_view text)
+{
+    // A label is as wide as its text by itself (hangman.css).
+    element(control).set(isBox(control) ? "value" : "textContent", jsText(text));
+    if (isBox(control))
+        accepted_[boxIndex(control)] = text;
+}
+
+void TFHangman::setVisible(Control control, bool visible)
+{
+    // A hidden control that held the focus leaves it to the window, so that no control has it
+    // and Tab starts again from the first one.
+    if (!visible && hasFocus(control)) {
+        val options = val::object();
+        options.set("preventScroll", true);
+        window_.call<void>("focus", options);
+    }
+    element(control).set("hidden", !visible);
+}
+
+void TFHangman::focus(Control control)
+{
+    element(control).call<void>("focus");
+}
+
+void TFHangman::clickOk()
+{
+    // Straight to the handler: the steps that follow may show a message and wait for it.
+    steps_.BTOkClick();
+}
+
+void TFHangman::showMessage(std::u16string_view text)
+{
+    showingMessage_ = true;
+    messages_.show(text);
+    showingMessage_ = false;
+}
+
+hangman::Canvas& TFHangman::figure()
+{
+    return ImHangman.canvas();
+}
+
+hangman::Size TFHangman::figureSize() const
+{
+    return {ImHangman.pixelWidth(), ImHangman.pixelHeight()};
+}
+
+bool TFHangman::renewFigure()
+{
+    return ImHangman.renew();
+}
+
+void TFHangman::stateChanged()
+{
+    // Nothing more to do here: the labels already hold the state. (A live region for screen
+    // readers comes with the browser edition's accessibility.)
+}
+
+} // namespace web

@@ -1,0 +1,63 @@
+#pragma once
+
+// The game's window on the page: the controls of index.html, found by their field names, with
+// the handlers' steps behind them. events.js hands the page's events to the handlers below;
+// everything they decide is decided here and in the steps.
+
+#include "figureimage.h"
+#include "gamecontrols.h"
+#include "gamesteps.h"
+#include "messagebox.h"
+
+#include <emscripten/val.h>
+
+#include <array>
+#include <cstdint>
+
+namespace web {
+
+class TFHangman final : public hangman::GameControls {
+public:
+    TFHangman();
+
+    // The page's events.
+    void BTOkClick();
+    void MaskEdSuchwortKeyDown(std::uint16_t key);
+    // `composing`: the key is part of a composition the browser has not yet committed (a
+    // dead key, an input method); its character is not in the box yet.
+    void EdeingabeKeyDown(std::uint16_t key, bool composing);
+    void EdeingabeKeyUp(std::uint16_t key, bool composing);
+    // A box's text has changed by typing, pasting, dropping or a composition's end.
+    void boxChanged(hangman::Control box);
+    // The page has become the active one: with no control focused, the first shown takes it.
+    void pageActivated();
+
+    // GameControls
+    std::u16string text(hangman::Control control) const override;
+    void setText(hangman::Control control, std::u16string_view text) override;
+    void setVisible(hangman::Control control, bool visible) override;
+    void focus(hangman::Control control) override;
+    void clickOk() override;
+    void showMessage(std::u16string_view text) override;
+    hangman::Canvas& figure() override;
+    hangman::Size figureSize() const override;
+    bool renewFigure() override;
+    void stateChanged() override;
+
+private:
+    emscripten::val element(hangman::Control control) const;
+    static bool isBox(hangman::Control control);
+    bool hasFocus(hangman::Control control) const;
+
+    emscripten::val window_; // the client area, which holds the focus when no control does
+    std::array<emscripten::val, 6> controls_;
+    // What each box held when it last held only what it may take; a change to anything else
+    // is undone (index: 0 the guess box, 1 the secret-word box).
+    std::array<std::u16string, 2> accepted_;
+    FigureImage ImHangman;
+    MessageBox messages_;
+    hangman::GameSteps steps_;
+    bool showingMessage_ = false;
+};
+
+} // namespace web
