@@ -19,6 +19,16 @@ text the game ended with, right after the game's own figure, and the growth from
 100,000 characters against a hundredfold (linear) growth with some room. Only the 10-character
 budget is absolute: far below what a person notices, whatever the machine.
 
+Browser edition (with --web SITE_DIR): bench/web/bench_web.mjs drives Debian's Chromium through
+Playwright and hands its figures over as JSON on its standard output. Start-up: from the
+navigation's start until the window takes keys (the focus on the secret-word box, the picture
+shown), each run in a fresh browser context, against bench/web/floor.html, the same page with
+nothing to run, in pairs whose order swaps; the ratio is the median of the pairs' ratios.
+Handling: the page's own work for Enter (the round start) and for one guess key on 100,000
+characters, each event's listeners and the layout they need, against the floor page's label
+taking the same text in a listener of the same key. Beside them the site's bytes compressed
+with gzip and the size of hangman.wasm.
+
 Progress goes to standard error; the table, and a last line naming every budget that was not
 met, to standard output. The exit status is 0 only when every budget was met.
 """
@@ -49,6 +59,9 @@ WORD_LIST = "/usr/share/dict/ngerman"
 BUDGET_LARGE_RATIO = 1.25  # round start and one guess on 100,000 characters, x the bare label
 BUDGET_GROWTH = 120.0  # from 1,000 to 100,000 characters; linear would be 100
 BUDGET_SMALL_MS = 1.0  # ... on 10 characters
+BUDGET_WEB_STARTUP_RATIO = 1.25  # the browser edition until it takes keys, x the page with nothing to run
+BUDGET_WEB_LARGE_RATIO = 1.25  # its round start and one guess on 100,000 characters, x the bare label
+WEB_BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", "bench_web.mjs")
 DAMAGE_CREATE = 1  # the minor opcode of DamageCreate
 
 
@@ -223,37 +236,59 @@ def run_handling(program, repetitions):
     return medians
 
 
+def run_web(site, pairs):
+    """bench_web.mjs's figures: its progress goes on to standard error, its JSON comes on standard
+    output."""
+    runner = subprocess.run(["node", WEB_BENCH, "--pairs", str(pairs), site], stdout=subprocess.PIPE, text=True)
+    if runner.returncode != 0:
+        sys.exit(f"{WEB_BENCH} failed with status {runner.returncode}")
+    return json.loads(runner.stdout)
+
+
+def kib(size):
+    return f"{size / 1024:.1f} KiB"
+
+
 def duration(milliseconds):
     return f"{milliseconds * 1e3:.0f} us" if milliseconds < 1 else f"{milliseconds:.1f} ms"
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build", help="the build folder of the bench preset")
+    parser.add_argument("build", nargs="?",
+                        help="the build folder of the bench preset; without it, only the rows of --windows and --web")
     parser.add_argument("--runs", type=int, default=15, help="start-up runs of each program, after one warm-up")
     parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each handling benchmark")
     parser.add_argument("--windows", help="the build folder of the windows preset: its start-up under Wine too")
+    parser.add_argument("--web", metavar="SITE_DIR",
+                        help="the browser edition's site (build-web/web/site): its start-up and handling in Chromium too")
     arguments = parser.parse_args()
     if arguments.runs < 1:
         parser.error("at least one run")
+    if not (arguments.build or arguments.windows or arguments.web):
+        parser.error("nothing to measure: give the bench preset's build folder, --windows or --web")
 
-    game = os.path.join(arguments.build, "window", "hangman")
-    floor = os.path.join(arguments.build, "bench", "startup_floor")
-    handling = os.path.join(arguments.build, "bench", "bench_handling")
+    if arguments.build:
+        game = os.path.join(arguments.build, "window", "hangman")
+        floor = os.path.join(arguments.build, "bench", "startup_floor")
+        handling = os.path.join(arguments.build, "bench", "bench_handling")
 
-    progress(f"start-up: the game and the floor program in turns on a private Xvfb, {arguments.runs} runs after a warm-up")
-    startup = measure_startup({"floor": [floor], "game": [game]}, arguments.runs)
-    progress(f"start-up at 192 dpi: the same, with Xft.dpi 192")
-    startup_192 = measure_startup({"floor": [floor], "game": [game]}, arguments.runs, dpi=192)
-    progress(f"start-up alone: the game for two and the game alone with {WORD_LIST}, in turns")
-    startup_alone = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", WORD_LIST]},
-                                    arguments.runs)
+        progress(f"start-up: the game and the floor program in turns on a private Xvfb, {arguments.runs} runs after a warm-up")
+        startup = measure_startup({"floor": [floor], "game": [game]}, arguments.runs)
+        progress(f"start-up at 192 dpi: the same, with Xft.dpi 192")
+        startup_192 = measure_startup({"floor": [floor], "game": [game]}, arguments.runs, dpi=192)
+        progress(f"start-up alone: the game for two and the game alone with {WORD_LIST}, in turns")
+        startup_alone = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", WORD_LIST]},
+                                        arguments.runs)
     if arguments.windows:
         progress(f"start-up of the Windows edition under Wine: hangman.exe and a bare Win32 window in turns, "
                  f"{arguments.runs} runs after a warm-up")
         startup_wine = measure_wine_startup(arguments.windows, arguments.runs)
-    progress(f"handling: medians of {arguments.repetitions} repetitions each, on the offscreen platform")
-    medians = run_handling(handling, arguments.repetitions)
+    if arguments.web:
+        web = run_web(arguments.web, arguments.runs)
+    if arguments.build:
+        progress(f"handling: medians of {arguments.repetitions} repetitions each, on the offscreen platform")
+        medians = run_handling(handling, arguments.repetitions)
 
     rows = []
     missed = []
@@ -268,32 +303,33 @@ def main():
             missed.append(f"{what} ({ratio or value}, budget {budget})")
 
     labels = ("start-up until mapped", "start-up until drawn", "resident memory when mapped", "resident memory when drawn")
-    for index, what in enumerate(labels):
-        game_value = statistics.median(figures[index] for figures in startup["game"])
-        floor_value = statistics.median(figures[index] for figures in startup["floor"])
-        ratio = paired_ratio(startup, index)
-        if index < 2:
-            shown = (f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms")
-        else:
-            shown = (f"{game_value / 1024:.1f} MiB", f"{floor_value / 1024:.1f} MiB")
-        row(what, *shown, f"{ratio:.3f}", f"<= {BUDGET_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_STARTUP_RATIO)
+    if arguments.build:
+        for index, what in enumerate(labels):
+            game_value = statistics.median(figures[index] for figures in startup["game"])
+            floor_value = statistics.median(figures[index] for figures in startup["floor"])
+            ratio = paired_ratio(startup, index)
+            if index < 2:
+                shown = (f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms")
+            else:
+                shown = (f"{game_value / 1024:.1f} MiB", f"{floor_value / 1024:.1f} MiB")
+            row(what, *shown, f"{ratio:.3f}", f"<= {BUDGET_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_STARTUP_RATIO)
 
-    # At 200 % the window draws its text with the scalable face; reported beside the floor at
-    # the same setting, with no budget of its own.
-    for index, what in enumerate(labels[:2]):
-        game_value = statistics.median(figures[index] for figures in startup_192["game"])
-        floor_value = statistics.median(figures[index] for figures in startup_192["floor"])
-        row(f"{what} at 192 dpi", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
-            f"{paired_ratio(startup_192, index):.3f}")
+        # At 200 % the window draws its text with the scalable face; reported beside the floor at
+        # the same setting, with no budget of its own.
+        for index, what in enumerate(labels[:2]):
+            game_value = statistics.median(figures[index] for figures in startup_192["game"])
+            floor_value = statistics.median(figures[index] for figures in startup_192["floor"])
+            row(f"{what} at 192 dpi", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
+                f"{paired_ratio(startup_192, index):.3f}")
 
-    # Alone, the word list is read while Qt starts and the window is made.
-    for index, what in enumerate(labels[:2]):
-        alone_value = statistics.median(figures[index] for figures in startup_alone["alone"])
-        two_value = statistics.median(figures[index] for figures in startup_alone["game"])
-        ratio = paired_ratio(startup_alone, index, of="alone", against="game")
-        row(f"{what}, alone with {os.path.basename(WORD_LIST)}", f"{alone_value * 1e3:.1f} ms",
-            f"{two_value * 1e3:.1f} ms, for two", f"{ratio:.3f}", f"<= {BUDGET_ALONE_RATIO:.2f} x for two",
-            ratio <= BUDGET_ALONE_RATIO)
+        # Alone, the word list is read while Qt starts and the window is made.
+        for index, what in enumerate(labels[:2]):
+            alone_value = statistics.median(figures[index] for figures in startup_alone["alone"])
+            two_value = statistics.median(figures[index] for figures in startup_alone["game"])
+            ratio = paired_ratio(startup_alone, index, of="alone", against="game")
+            row(f"{what}, alone with {os.path.basename(WORD_LIST)}", f"{alone_value * 1e3:.1f} ms",
+                f"{two_value * 1e3:.1f} ms, for two", f"{ratio:.3f}", f"<= {BUDGET_ALONE_RATIO:.2f} x for two",
+                ratio <= BUDGET_ALONE_RATIO)
 
     if arguments.windows:
         for index, what in enumerate(labels[:2]):
@@ -306,31 +342,69 @@ def main():
         row("Windows edition: size of the program", f"{sizes[0] / 1024:.0f} KiB", f"{sizes[1] / 1024:.0f} KiB",
             f"{sizes[0] / sizes[1]:.1f}")
 
-    # Each long row against the bare label showing the pattern the game shows at its end, measured
-    # in the same iterations (the medians of the repetitions' floor times and ratios).
-    names = (("roundStart", "round start (Enter to painted pattern)"),
-             ("guessHit", "guess, hit (press to painted pattern)"),
-             ("guessMiss", "guess, miss (press to painted tries)"))
-    for name, what in names:
-        for length in (10, 1_000, 100_000):
-            wall, value, floor_value, ratio = medians[(name, length)]
-            shown = f"{duration(value)} (wall {duration(wall)})"
-            if length == 10:
-                row(f"{what}, {length:,} chars", shown, budget=f"< {BUDGET_SMALL_MS:g} ms", met=value < BUDGET_SMALL_MS)
-            elif length == 1_000:
-                row(f"{what}, {length:,} chars", shown)
+    if arguments.build:
+        # Each long row against the bare label showing the pattern the game shows at its end, measured
+        # in the same iterations (the medians of the repetitions' floor times and ratios).
+        names = (("roundStart", "round start (Enter to painted pattern)"),
+                 ("guessHit", "guess, hit (press to painted pattern)"),
+                 ("guessMiss", "guess, miss (press to painted tries)"))
+        for name, what in names:
+            for length in (10, 1_000, 100_000):
+                wall, value, floor_value, ratio = medians[(name, length)]
+                shown = f"{duration(value)} (wall {duration(wall)})"
+                if length == 10:
+                    row(f"{what}, {length:,} chars", shown, budget=f"< {BUDGET_SMALL_MS:g} ms", met=value < BUDGET_SMALL_MS)
+                elif length == 1_000:
+                    row(f"{what}, {length:,} chars", shown)
+                else:
+                    row(f"{what}, {length:,} chars", shown, f"{duration(floor_value)}, bare label",
+                        f"{ratio:.2f}", f"<= {BUDGET_LARGE_RATIO:.2f} x floor", ratio <= BUDGET_LARGE_RATIO)
+            growth = medians[(name, 100_000)][1] / medians[(name, 1_000)][1]
+            row(f"{what}, growth 1,000 to 100,000 chars", "", "", f"{growth:.0f} x", f"<= {BUDGET_GROWTH:.0f} x",
+                growth <= BUDGET_GROWTH)
+
+    if arguments.web:
+        # Until the window takes keys, against the same page with nothing to run; the first
+        # contentful paint beside it, without a budget.
+        for key, what, budget in (("ready", "takes keys", True), ("paint", "first contentful paint", False)):
+            game_value = statistics.median(run[key] for run in web["startup"]["game"])
+            floor_value = statistics.median(run[key] for run in web["startup"]["floor"])
+            ratio = statistics.median(one[key] / other[key] for one, other in zip(web["startup"]["game"],
+                                                                                  web["startup"]["floor"]))
+            if budget:
+                row(f"browser edition: start-up until it {what}", f"{game_value:.1f} ms", f"{floor_value:.1f} ms, bare page",
+                    f"{ratio:.3f}", f"<= {BUDGET_WEB_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_WEB_STARTUP_RATIO)
             else:
-                row(f"{what}, {length:,} chars", shown, f"{duration(floor_value)}, bare label",
-                    f"{ratio:.2f}", f"<= {BUDGET_LARGE_RATIO:.2f} x floor", ratio <= BUDGET_LARGE_RATIO)
-        growth = medians[(name, 100_000)][1] / medians[(name, 1_000)][1]
-        row(f"{what}, growth 1,000 to 100,000 chars", "", "", f"{growth:.0f} x", f"<= {BUDGET_GROWTH:.0f} x",
-            growth <= BUDGET_GROWTH)
+                row(f"browser edition: start-up until {what}", f"{game_value:.1f} ms", f"{floor_value:.1f} ms, bare page",
+                    f"{ratio:.3f}")
+        # The page's own work for each key, against the bare label taking the same text in the
+        # same runs; the ratio is the median of the runs' ratios.
+        length = f"{web['length']:,} chars"
+        for key, what in (("round", "round start (Enter, handled and laid out)"),
+                          ("hit", "guess, hit (press and release, handled and laid out)"),
+                          ("miss", "guess, miss (press and release, handled and laid out)")):
+            game_value = statistics.median(run[key] for run in web["handling"]["game"])
+            floor_value = statistics.median(run[key] for run in web["handling"]["floor"])
+            ratio = statistics.median(one[key] / other[key] for one, other in zip(web["handling"]["game"],
+                                                                                  web["handling"]["floor"]))
+            row(f"browser edition: {what}, {length}", duration(game_value), f"{duration(floor_value)}, bare label",
+                f"{ratio:.2f}", f"<= {BUDGET_WEB_LARGE_RATIO:.2f} x floor", ratio <= BUDGET_WEB_LARGE_RATIO)
+        site, floor_page = web["sizes"]["site"], web["sizes"]["floor"]
+        row(f"browser edition: the site's {len(site)} files compressed with gzip",
+            kib(sum(file["gzip"] for file in site.values())),
+            f"{kib(sum(file['gzip'] for file in floor_page.values()))}, bare page",
+            f"{sum(file['gzip'] for file in site.values()) / sum(file['gzip'] for file in floor_page.values()):.1f}")
+        wasm = site["hangman.wasm"]
+        row("browser edition: size of hangman.wasm", f"{kib(wasm['bytes'])} (gzip {kib(wasm['gzip'])})")
 
     header = ("measurement", "game", "floor", "ratio", "budget", "met")
     widths = [max(len(str(line[column])) for line in rows + [header]) for column in range(len(header))]
     print(f"Start-up: medians of {arguments.runs} alternating runs each after a warm-up, the ratio the median of "
           f"the runs' ratios; handling: medians of {arguments.repetitions} repetitions, CPU time "
-          "(wall time beside it), each long word's floor measured in the same iterations.")
+          "(wall time beside it), each long word's floor measured in the same iterations."
+          + (f" Browser edition: Chromium {web['browser']}, medians of {len(web['startup']['game'])} pairs and of "
+             f"{len(web['handling']['game'])} runs in turns, the ratios the medians of the pairs' and runs' ratios."
+             if arguments.web else ""))
     for line in [header, tuple("-" * width for width in widths)] + rows:
         print("| " + " | ".join(str(cell).ljust(width) for cell, width in zip(line, widths)) + " |")
     if missed:

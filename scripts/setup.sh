@@ -29,6 +29,13 @@ wayland_packages=(qt6-wayland)
 # with its fonts to run the Windows tests; its play-tests use the play-tests' X server, layout
 # and tools besides.
 windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip nsis wine wine64 fonts-wine)
+# What the browser edition needs: Debian's Emscripten (with its own clang, lld and binaryen, and
+# node-acorn for its optimiser), Debian's python3 with fontTools for the mask font, the host's
+# g++ for the icon tool; its play-tests run in Debian's Chromium. Node.js and npm are the
+# machine's own when it has them, else Debian's.
+web_packages=(emscripten node-acorn python3 python3-fonttools g++)
+web_test_packages=(chromium)
+
 # What scripts/play needs to show the game without a display: a virtual X server, a window
 # manager, a VNC server, and xprop and ss to see when they are ready.
 headless_packages=(xvfb openbox x11vnc x11-utils iproute2)
@@ -121,6 +128,31 @@ ensure_font() {
     ln -sf "$scalable" "$font_dir/tahoma.ttf"
     cp "$project_root/window/fonts/$conf" "$conf_dir/$conf"
     fc-cache "$font_dir" >/dev/null
+}
+
+# Node.js and npm, for the browser edition's build and tests: the machine's own, or Debian's.
+ensure_node() {
+    if command -v node >/dev/null && command -v npm >/dev/null; then
+        return 0
+    fi
+    ensure_packages nodejs npm
+}
+
+# The browser play-tests' npm packages in tests/web/node_modules, exactly as package-lock.json
+# pins them (npm ci), whenever the lock file is newer than what is installed.
+ensure_web_test_modules() {
+    local folder=$project_root/tests/web
+    if [ -f "$folder/node_modules/.package-lock.json" ] && [ "$folder/node_modules/.package-lock.json" -nt "$folder/package-lock.json" ]; then
+        return 0
+    fi
+    echo "Installing the browser play-tests' npm packages into tests/web/node_modules (npm ci)."
+    local log
+    log=$(mktemp "${TMPDIR:-/tmp}/hangman-npm.XXXXXX.log")
+    if ! (cd "$folder" && npm ci --no-audit --no-fund) >"$log" 2>&1; then
+        echo "npm ci in tests/web failed; its log is $log." >&2
+        exit 1
+    fi
+    rm -f "$log"
 }
 
 # Configures and builds one preset of CMakePresets.json.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace hangman;
 
@@ -98,4 +99,36 @@ TEST_CASE(textIsRefusedWholeForOneForeignCharacter)
     CHECK_EQUAL(codepage::encode(std::u16string_view(u"")), std::optional<std::string>(""));
     CHECK(!codepage::encode(std::u16string_view(u"Stra\u1E9Ee")));
     CHECK(!codepage::encode(std::u16string_view(u"smile \U0001F600"))); // a surrogate pair
+}
+
+TEST_CASE(typeableCharacters)
+{
+    struct Typed {
+        const char* name;
+        char32_t character;
+        bool typeable;
+    };
+    std::vector<Typed> table = {
+        {"A", U'A', true},
+        {"ä", U'ä', true},
+        {"ß", U'ß', true},
+        {"euro", U'€', true},
+        {"blank", U' ', true},
+        {"tilde", U'~', true},
+        {"no-break space", 0xA0, true},
+        {"ÿ", U'ÿ', true},
+        {"DEL", 0x7F, false},
+        {"l stroke", U'ł', false},
+        {"high surrogate", 0xD800, false},
+        {"low surrogate", 0xDFFF, false},
+        {"replacement character", 0xFFFD, false},
+    };
+    for (char32_t control = 0x00; control <= 0x1F; ++control)
+        table.push_back({"C0 control", control, false});
+    for (char32_t control = 0x80; control <= 0x9F; ++control)
+        table.push_back({"C1 control", control, false});
+    for (const Typed& typed : table) {
+        const checks::Row row(std::string(typed.name) + " " + checks::show(typed.character));
+        CHECK_EQUAL(codepage::isTypeable(typed.character), typed.typeable);
+    }
 }

@@ -1,0 +1,415 @@
+#!/usr/bin/env node
+// Measures the browser edition in Debian's Chromium, driven through Playwright, and prints the
+// figures as one JSON object on standard output for bench/run.py, which puts them into the
+// table and holds the budgets. Progress goes to standard error.
+//
+// Usage: node bench/web/bench_web.mjs [--pairs N] [--runs N] SITE_DIR
+//        node bench/web/bench_web.mjs --write-floor SITE_DIR
+// (--write-floor makes bench/web/floor.html anew from the site's index.html, after a change of
+// the page; the benchmark refuses to run while the floor is not the page less what runs.)
+//
+// Both pages, the game's (SITE_DIR/index.html) and the floor (bench/web/floor.html: the same
+// page with nothing to run), are served from one folder by the game's own server (web/serve.py)
+// on 127.0.0.1, so that they come with the same headers over the same kind of connection, and
+// both get the same init script, which takes every time inside the page with performance.now().
+//
+// Start-up: from the navigation's start (performance.timeOrigin, where performance.now() is 0)
+// until the window takes keys: the focus has landed on the secret-word box while the picture
+// is shown. The time is taken in a captured 'focusin' listener on the document, as the focus
+// lands, before anything else is looked at; the checks that follow are not in it. The game gives
+// the box the focus from main() once its WebAssembly has run; the floor's box has `autofocus`,
+// which the browser acts on at its first rendering after the box is parsed. Both wait for the
+// style sheet first (a deferred script and autofocus alike), and the game's key listeners are
+// added in the same task as its focus, right after main() returns, so no key can come between.
+// Every run is in a fresh browser context, so the cache is empty for both (no HTTP cache, no
+// compiled code kept from an earlier run); the runs alternate, in pairs whose order swaps from
+// one pair to the next, after one warm-up pair that is left out.
+//
+// Handling: the game's own handling of Enter in the secret-word box (the round start) and of one
+// guess key (press and release) in the guess box, on a word of 100,000 characters, against the
+// floor page whose label takes the same pattern text in a listener of the same key. What is
+// timed is the page's own work for the key: for each event the key brings (keydown, keypress,
+// beforeinput, input, keyup), from a listener on the window in the capturing phase, which the
+// init script adds before any of the page's and which so runs first, to one on the window in the
+// bubbling phase, which runs after the page's listeners on the box (and the microtasks they
+// queued), where the pattern label's offsetWidth forces the layout that their changes need; the
+// figure is the sum over the events. The time the key takes to come from Playwright through the
+// browser process to the page, and the gaps between the events, are the same for both pages and
+// no work of either, so they are left out; painting the frame after it is left out in both too.
+// The word is put into the box by setting its value with an input event, which is not timed;
+// the guess box gets the focus with Tab, not timed either.
+
+import { spawn } from "node:child_process";
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { createInterface } from "node:readline";
+import { gzipSync } from "node:zlib";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const project = resolve(here, "..", "..");
+// The browser tests' pinned playwright-core.
+const require = createRequire(join(project, "tests", "web", "package.json"));
+
+const LONG_LENGTH = 100_000;
+const PATIENCE_MS = 20_000;
+const LAUNCH_ARGUMENTS = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"];
+
+function progress(text) {
+    process.stderr.write(`${text}\n`);
+}
+
+function fail(text) {
+    process.stderr.write(`bench_web: ${text}\n`);
+    process.exit(1);
+}
+
+const USAGE = "usage: bench_web.mjs [--pairs N] [--runs N] SITE_DIR, or bench_web.mjs --write-floor SITE_DIR";
+
+function readArguments() {
+    const options = { pairs: 15, runs: 9, site: null, writeFloor: false };
+    const rest = process.argv.slice(2);
+    while (rest.length > 0) {
+        const argument = rest.shift();
+        if (argument === "--write-floor") {
+            options.writeFloor = true;
+        } else if (argument === "--pairs" || argument === "--runs") {
+            const value = Number(rest.shift());
+            if (!Number.isInteger(value) || value < 1)
+                fail(`${argument} takes a whole number of at least 1`);
+            options[argument.slice(2)] = value;
+        } else if (argument.startsWith("-") || options.site !== null) {
+            fail(`unexpected argument ${argument}; ${USAGE}`);
+        } else {
+            options.site = resolve(argument);
+        }
+    }
+    if (options.site === null)
+        fail(USAGE);
+    return options;
+}
+
+// The floor is the game's page less what runs: index.html without its script and the preload
+// of its WebAssembly, with autofocus on the secret-word box, and a comment on top.
+const FLOOR_COMMENT = `<!-- The start-up and handling floor of the browser edition (bench/web/bench_web.mjs): the
+     game's page with nothing to run, its script and the preload of its WebAssembly left out,
+     and the browser's own autofocus giving the secret-word box the focus that the game gives
+     it. Made from web/index.html by bench_web.mjs --write-floor. -->
+`;
+
+function floorOf(page) {
+    const lines = page.split("\n").filter(line =>
+        !/^<script src="hangman\.js"/.test(line) && !/<link rel="preload" href="hangman\.wasm"/.test(line));
+    const floor = lines.join("\n").replace("<input id=\"MaskEdSuchwort\" ", "<input id=\"MaskEdSuchwort\" autofocus ");
+    if (floor.includes("<script") || !floor.includes(" autofocus "))
+        fail("index.html has changed past what --write-floor knows: its script or the secret-word box is written otherwise");
+    return floor.replace("<!DOCTYPE html>\n", `<!DOCTYPE html>\n${FLOOR_COMMENT}`);
+}
+
+function checkFloor(site, write) {
+    const expected = floorOf(readFileSync(join(site, "index.html"), "utf8"));
+    const path = join(here, "floor.html");
+    if (write) {
+        writeFileSync(path, expected);
+        progress(`bench_web: wrote ${path}`);
+    } else if (!existsSync(path) || readFileSync(path, "utf8") !== expected) {
+        fail("bench/web/floor.html is no longer the site's index.html less what runs; after a change of the page, "
+            + "make it anew with: node bench/web/bench_web.mjs --write-floor SITE_DIR");
+    }
+}
+
+// The files a page loads: what its markup links (href, src) and what its style sheet's url()s
+// name, found in `folder`.
+function filesOf(folder, page) {
+    const names = new Set([page]);
+    const markup = readFileSync(join(folder, page), "utf8");
+    for (const [, name] of markup.matchAll(/\b(?:href|src)="([^":?#]+)"/g))
+        names.add(name);
+    for (const name of [...names].filter(name => name.endsWith(".css"))) {
+        for (const [, url] of readFileSync(join(folder, name), "utf8").matchAll(/url\("?([^")?#]+)"?\)/g))
+            names.add(url);
+    }
+    return [...names].sort();
+}
+
+// web/serve.py on a free port; resolves to its address and a function that stops it.
+function serve(folder) {
+    return new Promise((resolvePromise, reject) => {
+        const server = spawn("/usr/bin/python3", [join(project, "web", "serve.py"), folder],
+            { stdio: ["ignore", "pipe", "inherit"] });
+        server.on("error", reject);
+        server.on("exit", code => reject(new Error(`web/serve.py stopped with status ${code}`)));
+        createInterface({ input: server.stdout }).once("line", address => {
+            resolvePromise({ address, stop: () => server.kill("SIGTERM") });
+        });
+    });
+}
+
+// The init script of both pages. Nothing in it runs on its own but the focus watch.
+function instrument() {
+    const bench = { ready: null, key: null };
+    window.__hangmanBench = bench;
+    const box = () => document.getElementById("MaskEdSuchwort");
+    const pictureShown = () => {
+        const picture = document.getElementById("ImHangman");
+        return picture !== null && picture.checkVisibility();
+    };
+    // Start-up: the moment the focus lands on the box, if the picture is shown by then (in both
+    // pages it is: it comes first in the markup); else the moment it is, with the focus still
+    // in the box.
+    let watch = null;
+    document.addEventListener("focusin", event => {
+        const now = performance.now();
+        if (bench.ready !== null || event.target !== box())
+            return;
+        if (pictureShown()) {
+            bench.ready = now;
+            return;
+        }
+        watch ??= new MutationObserver(() => {
+            const later = performance.now();
+            if (bench.ready === null && document.activeElement === box() && pictureShown()) {
+                bench.ready = later;
+                watch.disconnect();
+            }
+        });
+        watch.observe(document, { subtree: true, childList: true, attributes: true });
+    }, true);
+
+    // Handling, armed by the benchmark for one key at a time.
+    let started = null;
+    for (const type of ["keydown", "keypress", "beforeinput", "input", "keyup"]) {
+        window.addEventListener(type, () => {
+            if (bench.key !== null)
+                started = performance.now();
+        }, true);
+        window.addEventListener(type, () => {
+            if (bench.key === null || started === null)
+                return;
+            void document.getElementById("LbWort").offsetWidth;
+            bench.key.busy += performance.now() - started;
+            bench.key.events.push(type);
+            started = null;
+            if (type === "keyup")
+                bench.key.done = true;
+        });
+    }
+}
+
+async function openPage(browser, url) {
+    const context = await browser.newContext();
+    await context.addInitScript(instrument);
+    const page = await context.newPage();
+    page.setDefaultTimeout(PATIENCE_MS);
+    return { context, page, go: () => page.goto(url, { waitUntil: "commit" }) };
+}
+
+async function waitUntilReady(page, what) {
+    await page.waitForFunction(() => window.__hangmanBench?.ready != null);
+    const focused = await page.evaluate(() => document.activeElement?.id);
+    if (focused !== "MaskEdSuchwort")
+        fail(`${what}: the focus is on ${focused || "nothing"}, not on the secret-word box`);
+}
+
+// One start-up: the milliseconds from the navigation's start until the window takes keys, and
+// until the first contentful paint (shown beside it, without a budget).
+async function startup(browser, url, what) {
+    const { context, page, go } = await openPage(browser, url);
+    try {
+        await go();
+        await waitUntilReady(page, what);
+        return await page.evaluate(() => new Promise(resolvePromise => {
+            const done = paint => resolvePromise({ ready: window.__hangmanBench.ready, paint });
+            const painted = performance.getEntriesByName("first-contentful-paint")[0];
+            if (painted)
+                return done(painted.startTime);
+            new PerformanceObserver(list => {
+                const entry = list.getEntriesByName("first-contentful-paint")[0];
+                if (entry)
+                    done(entry.startTime);
+            }).observe({ type: "paint", buffered: true });
+        }));
+    } finally {
+        await context.close();
+    }
+}
+
+// Presses `key` with the page's timing armed; the page's own milliseconds for it.
+async function timedKey(page, key) {
+    await page.evaluate(() => { window.__hangmanBench.key = { busy: 0, events: [], done: false }; });
+    await page.keyboard.press(key);
+    await page.waitForFunction(() => window.__hangmanBench.key.done);
+    const figures = await page.evaluate(() => {
+        const key = window.__hangmanBench.key;
+        window.__hangmanBench.key = null;
+        return key;
+    });
+    return figures.busy;
+}
+
+function wordOf(length) {
+    const stem = "galgenmännchen"; // "e" is in it, "x" is not
+    return stem.repeat(Math.ceil(length / stem.length)).slice(0, length);
+}
+
+// Puts the word into the secret-word box as typing would leave it there: the value, and the
+// input event that the page hears of it by.
+function enterWord(word) {
+    const box = document.getElementById("MaskEdSuchwort");
+    box.value = word;
+    box.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+}
+
+const text = id => document.getElementById(id).textContent;
+
+// The game: a round start, a guess that hits ("e") and one that misses ("x"), on the long word.
+async function handleGame(browser, url, word) {
+    const { context, page, go } = await openPage(browser, url);
+    try {
+        await go();
+        await waitUntilReady(page, "the game");
+        await page.evaluate(enterWord, word);
+        const round = await timedKey(page, "Enter");
+        const patterns = { round: await page.evaluate(text, "LbWort") };
+        if (patterns.round.length !== 2 * word.length)
+            fail(`the game's round did not start: its pattern is ${patterns.round.length} characters long`);
+        await page.keyboard.press("Tab");
+        if (await page.evaluate(() => document.activeElement?.id) !== "Edeingabe")
+            fail("Tab did not take the focus to the guess box");
+        const hit = await timedKey(page, "e");
+        patterns.hit = await page.evaluate(text, "LbWort");
+        const miss = await timedKey(page, "x");
+        patterns.miss = await page.evaluate(text, "LbWort");
+        const tries = await page.evaluate(text, "Lbversuche");
+        if (!patterns.hit.includes("E") || patterns.round.includes("E") || tries !== "Versuche: 10")
+            fail(`the game's guesses did not do what they should (tries: ${tries})`);
+        return { figures: { round, hit, miss }, patterns };
+    } finally {
+        await context.close();
+    }
+}
+
+// The floor: the same page with nothing running but one listener per key, setting the pattern
+// label to the text the game showed after it. The label is shown and empty before, the word is
+// in the secret-word box as in the game, and the guess box is shown, focused and empty before
+// each guess, as the game leaves it.
+async function handleFloor(browser, url, word, patterns) {
+    const { context, page, go } = await openPage(browser, url);
+    try {
+        await go();
+        await waitUntilReady(page, "the floor");
+        await page.evaluate(enterWord, word);
+        await page.evaluate(patterns => {
+            const label = document.getElementById("LbWort");
+            label.hidden = false;
+            document.getElementById("MaskEdSuchwort").addEventListener("keydown", event => {
+                if (event.keyCode === 13) {
+                    event.preventDefault();
+                    label.textContent = patterns.round;
+                }
+            });
+            const guesses = [patterns.hit, patterns.miss];
+            const box = document.getElementById("Edeingabe");
+            box.hidden = false;
+            box.addEventListener("keyup", () => { label.textContent = guesses.shift(); });
+        }, patterns);
+        const round = await timedKey(page, "Enter");
+        const figures = { round };
+        for (const [name, key] of [["hit", "e"], ["miss", "x"]]) {
+            await page.evaluate(() => {
+                const box = document.getElementById("Edeingabe");
+                box.value = "";
+                box.focus();
+            });
+            figures[name] = await timedKey(page, key);
+        }
+        if (await page.evaluate(text, "LbWort") !== patterns.miss)
+            fail("the floor's label did not take the pattern");
+        return figures;
+    } finally {
+        await context.close();
+    }
+}
+
+// What each page's files weigh as they are and compressed with gzip at its default level, the
+// bytes a server that compresses would send: the site's every file, and the floor page's own.
+function sizes(folder) {
+    const weigh = names => Object.fromEntries(names.map(name => {
+        const bytes = readFileSync(join(folder, name));
+        return [name, { bytes: bytes.length, gzip: gzipSync(bytes).length }];
+    }));
+    const site = readdirSync(folder).filter(name => name !== "floor.html").sort();
+    return { site: weigh(site), floor: weigh(filesOf(folder, "floor.html")), game: filesOf(folder, "index.html") };
+}
+
+async function main() {
+    const options = readArguments();
+    checkFloor(options.site, options.writeFloor);
+    if (options.writeFloor)
+        return;
+    const { chromium } = require("playwright-core");
+
+    // One copy of the site as it is now, with the floor beside its page, for all the runs.
+    const folder = mkdtempSync(join(tmpdir(), "hangman-bench-web-"));
+    for (const name of readdirSync(options.site)) {
+        if (statSync(join(options.site, name)).isFile())
+            copyFileSync(join(options.site, name), join(folder, name));
+    }
+    copyFileSync(join(here, "floor.html"), join(folder, "floor.html"));
+    const server = await serve(folder);
+    const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: LAUNCH_ARGUMENTS });
+    try {
+        const game = new URL("index.html", server.address).href;
+        const floor = new URL("floor.html", server.address).href;
+
+        progress(`browser start-up: the game and the floor page in turns, each in a fresh context, `
+            + `${options.pairs} pairs after a warm-up pair`);
+        const result = { startup: { game: [], floor: [] }, handling: { game: [], floor: [] } };
+        for (let pair = 0; pair <= options.pairs; ++pair) {
+            const order = pair % 2 === 0 ? ["game", "floor"] : ["floor", "game"];
+            const figures = {};
+            for (const which of order)
+                figures[which] = await startup(browser, which === "game" ? game : floor, `the ${which}`);
+            if (pair === 0) {
+                progress("browser start-up: warm-up pair done");
+                continue;
+            }
+            for (const which of order)
+                result.startup[which].push(figures[which]);
+            progress(`browser start-up: pair ${pair} of ${options.pairs}: game takes keys after `
+                + `${figures.game.ready.toFixed(1)} ms, floor after ${figures.floor.ready.toFixed(1)} ms`);
+        }
+
+        progress(`browser handling: a round start and two guesses on ${LONG_LENGTH.toLocaleString("en")} characters, `
+            + `the game and the floor page in turns, ${options.runs} runs after a warm-up`);
+        const word = wordOf(LONG_LENGTH);
+        const { patterns } = await handleGame(browser, game, word);
+        await handleFloor(browser, floor, word, patterns);
+        for (let run = 1; run <= options.runs; ++run) {
+            const order = run % 2 === 1 ? ["game", "floor"] : ["floor", "game"];
+            const figures = {};
+            for (const which of order) {
+                figures[which] = which === "game" ? (await handleGame(browser, game, word)).figures
+                    : await handleFloor(browser, floor, word, patterns);
+            }
+            result.handling.game.push(figures.game);
+            result.handling.floor.push(figures.floor);
+            progress(`browser handling: run ${run} of ${options.runs}: `
+                + ["round", "hit", "miss"].map(name =>
+                    `${name} ${figures.game[name].toFixed(1)} ms (floor ${figures.floor[name].toFixed(1)} ms)`).join(", "));
+        }
+        result.length = LONG_LENGTH;
+        result.sizes = sizes(folder);
+        result.browser = browser.version();
+        process.stdout.write(`${JSON.stringify(result)}\n`);
+    } finally {
+        await browser.close();
+        server.stop();
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+await main();

@@ -1,0 +1,460 @@
+#!/usr/bin/env node
+// The browser edition's play-tests: the built site in Debian's Chromium, typed at with real key
+// events and clicks, read back through the page's accessible roles, its texts and screenshots.
+//
+// Usage: playtest.mjs --site FOLDER NAME   runs one test
+//        playtest.mjs --list               names the tests, one a line
+import { BLACK, FIGURE, WHITE, WINDOW_SIZE, check } from "./checks.mjs";
+
+const tests = {};
+const test = (name, body, options = {}) => { tests[name] = { body, options }; };
+
+// The form's places and sizes (left, top, width, height) in CSS pixels; labels by their place.
+const PLACES = {
+    ImHangman: [280, 8, 265, 249],
+    Edeingabe: [80, 200, 25, 21],
+    MaskEdSuchwort: [24, 40, 185, 21],
+    BTOk: [64, 88, 137, 33],
+};
+const LABEL_PLACES = { LBEingabe: [32, 200], Lbversuche: [32, 136], Lbsuchwort: [24, 16], LbWort: [24, 80] };
+const WORD_ENTRY = ["ImHangman", "Lbversuche", "Lbsuchwort", "MaskEdSuchwort", "BTOk"];
+const GUESSING = ["ImHangman", "LBEingabe", "Lbversuche", "Lbsuchwort", "LbWort", "Edeingabe"];
+const AFTER_RESET = ["ImHangman", "Lbversuche", "Lbsuchwort", "LbWort", "MaskEdSuchwort", "BTOk"];
+
+// The strokes, first miss first: a line's ends, or the head's box.
+const STROKES = [
+    [[30, 300], [160, 300]], [[60, 300], [60, 50]], [[60, 50], [150, 50]], [[60, 100], [110, 50]],
+    [[150, 50], [150, 80]], "head", [[150, 100], [150, 170]], [[150, 120], [120, 100]],
+    [[150, 120], [180, 100]], [[150, 170], [120, 200]], [[150, 170], [180, 200]],
+];
+
+// The pixels of a line from its start up to, not including, its end: the obvious way, one
+// step along the longer axis at a time, the other axis rounded.
+function linePixels([[x0, y0], [x1, y1]]) {
+    const steps = Math.max(Math.abs(x1 - x0), Math.abs(y1 - y0));
+    const pixels = [];
+    for (let i = 0; i < steps; ++i)
+        pixels.push([x0 + Math.round(((x1 - x0) * i) / steps), y0 + Math.round(((y1 - y0) * i) / steps)]);
+    return pixels;
+}
+
+async function sameList(actual, expected, what) {
+    check(JSON.stringify(actual) === JSON.stringify(expected), `${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+}
+
+async function expectPhase(s, shown, what) {
+    await sameList(await s.shown(), shown, `controls shown ${what}`);
+}
+
+async function expectTexts(s, pattern, tries) {
+    const [wort, versuche] = [await s.text("LbWort"), await s.text("Lbversuche")];
+    check(wort === pattern, `LbWort holds "${wort}", expected "${pattern}"`);
+    check(versuche === tries, `Lbversuche holds "${versuche}", expected "${tries}"`);
+}
+
+// Every pixel of the figure that is not `background`, as "x,y".
+function inked(shot, background) {
+    const found = new Set();
+    for (let y = 0; y < shot.height; ++y)
+        for (let x = 0; x < shot.width; ++x)
+            if (shot.pixel(x, y) !== background)
+                found.add(`${x},${y}`);
+    return found;
+}
+
+// The figure after `misses` misses of the first round: exactly the strokes' pixels, the lines
+// without their end points, on white; the head a ring inside its box, filled white.
+function checkFigure(shot, misses) {
+    const expected = new Set();
+    for (const stroke of STROKES.slice(0, misses))
+        if (stroke !== "head")
+            for (const [x, y] of linePixels(stroke))
+                if (x < shot.width && y < shot.height)
+                    expected.add(`${x},${y}`);
+    const found = inked(shot, WHITE);
+    for (const pixel of found) {
+        check(shot.pixel(...pixel.split(",").map(Number)) === BLACK, `figure pixel ${pixel} is ${shot.pixel(...pixel.split(",").map(Number))}, neither white nor black`);
+        const [x, y] = pixel.split(",").map(Number);
+        const inHead = misses >= 6 && x >= 140 && x < 160 && y >= 80 && y < 100;
+        check(expected.has(pixel) || inHead, `figure pixel ${pixel} is inked, but no stroke of ${misses} misses goes there`);
+    }
+    for (const pixel of expected)
+        check(found.has(pixel), `figure pixel ${pixel} of a stroke is not inked after ${misses} misses`);
+    if (misses >= 6) {
+        for (const [x, y] of [[140, 90], [159, 90], [150, 80], [150, 99]])
+            check(shot.pixel(x, y) === BLACK, `the head's outline misses ${x},${y}`);
+        for (const [x, y] of [[139, 90], [160, 90], [141, 81], [158, 98], [145, 90], [150, 90]])
+            check(shot.pixel(x, y) === WHITE, `the head reaches ${x},${y}, outside its ring`);
+    }
+    // The end points the next stroke does not cover stay white.
+    for (const [x, y] of [[120, 100], [180, 100], [120, 200], [180, 200]])
+        check(shot.pixel(x, y) === WHITE, `a line's end point ${x},${y} is painted`);
+}
+
+test("startup", async s => {
+    check((await s.page.title()) === "Hangman", `the title is "${await s.page.title()}"`);
+    const area = await s.rect("FHangman");
+    check(area.width === WINDOW_SIZE.width && area.height === WINDOW_SIZE.height, `the window is ${area.width} x ${area.height}`);
+    await expectPhase(s, WORD_ENTRY, "at start-up");
+    for (const [id, [left, top, width, height]] of Object.entries(PLACES)) {
+        if (id === "Edeingabe")
+            continue;
+        const box = await s.rect(id);
+        sameList([box.left, box.top, box.width, box.height], [left, top, width, height], `${id}'s place and size`);
+    }
+    for (const [id, [left, top]] of Object.entries(LABEL_PLACES)) {
+        if (id === "LBEingabe" || id === "LbWort")
+            continue;
+        const label = await s.rect(id);
+        check(label.left === left && label.top === top && label.height === 13, `${id} stands at ${label.left},${label.top} (${label.height} high)`);
+    }
+    // Labels are as wide as their text: "Suchwort" is narrower than "Versuche: 11".
+    check((await s.rect("Lbsuchwort")).width < (await s.rect("Lbversuche")).width, "the labels are not sized to their texts");
+    await expectTexts(s, "", "Versuche: 11");
+    check((await s.text("Lbsuchwort")) === "Suchwort", "the secret-word label");
+    check((await s.focused()) === "MaskEdSuchwort", `the focus is on "${await s.focused()}" at start-up`);
+    // The controls are the page's own, named as a screen reader finds them.
+    const secret = s.box("Suchwort");
+    check((await secret.getAttribute("type")) === "password" && (await secret.getAttribute("maxlength")) === null, "the secret-word box is no password box without a length limit");
+    check((await s.page.getByRole("img", { name: "Galgen" }).count()) === 1, "no image named Galgen");
+    check((await s.okButton().count()) === 1, "no button OK");
+    const font = await s.page.evaluate(() => getComputedStyle(document.getElementById("Lbsuchwort")).font);
+    check(/^11px( \/ 13px)? "MS Sans Serif"/.test(font), `the window's font is ${font}`);
+    // The window is in the button face, and the picture shows nothing of its own yet.
+    const face = await s.systemColour("ButtonFace");
+    const window = await s.screenshot({ x: 0, y: 0, width: WINDOW_SIZE.width, height: WINDOW_SIZE.height });
+    for (const [x, y] of [[2, 2], [550, 264], [FIGURE.left + 100, FIGURE.top + 100]])
+        check(window.pixel(x, y) === face, `the window at ${x},${y} is ${window.pixel(x, y)}, not the button face ${face}`);
+    // Typing goes into the box at once, each character an "x": two words of one length look
+    // the same, and they are not the letters themselves.
+    await s.type("abcd");
+    const boxArea = await s.page.evaluate(() => { const b = document.getElementById("MaskEdSuchwort").getBoundingClientRect(); return { x: b.left, y: b.top, width: b.width, height: b.height }; });
+    const first = await s.page.screenshot({ clip: boxArea, caret: "hide" });
+    check((await s.text("MaskEdSuchwort")) === "abcd", "typing at start-up did not reach the secret-word box");
+    await s.page.keyboard.press("Control+a");
+    await s.type("wxyz");
+    const second = await s.page.screenshot({ clip: boxArea, caret: "hide" });
+    check(first.equals(second), "two secret words of one length look different in the box");
+    await s.page.evaluate(() => { const box = document.getElementById("MaskEdSuchwort"); box.type = "text"; box.style.fontFamily = "sans-serif"; });
+    const plain = await s.page.screenshot({ clip: boxArea, caret: "hide" });
+    check(!plain.equals(second), "the box shows the word itself");
+});
+
+test("won_round", async s => {
+    await s.box("Suchwort").click();
+    await s.type("anna");
+    await s.page.keyboard.press("Enter");
+    await expectPhase(s, GUESSING, "after the word");
+    await expectTexts(s, " _ _ _ _", "Versuche: 11");
+    check((await s.focused()) === "", `after the word the focus is on "${await s.focused()}"`);
+    // Typing goes nowhere until Tab reaches the guess box.
+    await s.press("n");
+    await expectTexts(s, " _ _ _ _", "Versuche: 11");
+    await s.page.keyboard.press("Tab");
+    check((await s.focused()) === "Edeingabe", `Tab went to "${await s.focused()}"`);
+    await s.press("n");
+    await expectTexts(s, " _ N N _", "Versuche: 11");
+    check((await s.text("Edeingabe")) === "", "the guess box is not emptied after a guess");
+    await s.page.keyboard.press("Shift+N");
+    await expectTexts(s, " _ N N _", "Versuche: 11");
+    await s.press("x");
+    await expectTexts(s, " _ N N _", "Versuche: 10");
+    // The first miss brings the white surface; its ground lies below the picture.
+    const first = await s.figure();
+    check(inked(first, WHITE).size === 0, "the first miss painted more than a white surface");
+    await s.press("a");
+    check((await s.waitForMessage()) === "Gewonnen! Glückwunsch.", "no win message");
+    await expectTexts(s, " A N N A", "Versuche: 10");
+    await s.page.keyboard.press("Enter");
+    await s.waitForNoMessage();
+    await expectPhase(s, AFTER_RESET, "after the reset");
+    await expectTexts(s, "", "Versuche:11");
+    check((await s.text("MaskEdSuchwort")) === "" && (await s.text("Edeingabe")) === "", "the boxes are not emptied by the reset");
+    check((await s.focused()) === "", `after the reset the focus is on "${await s.focused()}"`);
+    const face = await s.systemColour("ButtonFace");
+    check(inked(await s.figure(), face).size === 0, "the figure is not cleared to the button face");
+    await s.page.keyboard.press("Tab");
+    check((await s.focused()) === "MaskEdSuchwort", `Tab after the reset went to "${await s.focused()}"`);
+});
+
+test("lost_round", async s => {
+    await s.startRound("anna");
+    const misses = "bcdefghijkl";
+    for (let i = 0; i < 10; ++i) {
+        await s.press(misses[i]);
+        await expectTexts(s, " _ _ _ _", `Versuche: ${10 - i}`);
+    }
+    checkFigure(await s.figure(), 10);
+    await s.press(misses[10]);
+    check((await s.waitForMessage()) === "Verloren! Das richtige wort war: ANNA", `the loss message is "${await s.message()}"`);
+    await expectTexts(s, " _ _ _ _", "Versuche: 0");
+    // The last leg is drawn before the message; the message box covers the figure's left side.
+    const shot = await s.figure();
+    for (const [x, y] of linePixels(STROKES[10]))
+        check(shot.pixel(x, y) === BLACK, `the last leg misses ${x},${y}`);
+    await s.page.keyboard.press("Escape");
+    await s.waitForNoMessage();
+    await expectPhase(s, AFTER_RESET, "after the loss");
+    await expectTexts(s, "", "Versuche:11");
+    // The next round draws on the button face, the head filled with it too.
+    const face = await s.systemColour("ButtonFace");
+    await s.page.keyboard.press("Tab");
+    await s.type("ebbe");
+    await s.page.keyboard.press("Enter");
+    await s.page.keyboard.press("Tab");
+    await s.guesses("xyzqwv");
+    const second = await s.figure();
+    check(second.pixel(150, 90) === face && second.pixel(140, 90) === BLACK && second.pixel(60, 200) === BLACK, "the second round's strokes are not drawn on the button face");
+    check(second.pixel(10, 10) === face, "the second round's surface is not the button face");
+});
+
+test("empty_word", async s => {
+    await s.page.keyboard.press("Enter");
+    check((await s.waitForMessage()) === "Bitte geben sie ein Suchwort ein!", "no message for an empty word after Enter");
+    check((await s.focused()) === "messageOk", "the message's OK does not have the focus");
+    // Modal: keys and clicks do not reach the window.
+    await s.page.mouse.click(64 + 60, 88 + 15);
+    await s.page.keyboard.press("a");
+    check((await s.text("MaskEdSuchwort")) === "", "a key reached the secret-word box under the message");
+    check((await s.message()) === "Bitte geben sie ein Suchwort ein!", "a click under the message closed or changed it");
+    await s.page.keyboard.press("Escape");
+    await s.waitForNoMessage();
+    await expectPhase(s, WORD_ENTRY, "after the empty-word message");
+    check((await s.focused()) === "MaskEdSuchwort", `after Enter and the message the focus is on "${await s.focused()}"`);
+    await s.okButton().click();
+    check((await s.waitForMessage()) === "Bitte geben sie ein Suchwort ein!", "no message for an empty word after a click");
+    await s.page.keyboard.press("Space");
+    await s.waitForNoMessage();
+    check((await s.focused()) === "BTOk", `after a click and the message the focus is on "${await s.focused()}"`);
+    // The box takes a word afterwards as ever.
+    await s.box("Suchwort").click();
+    await s.type("ja");
+    await s.page.keyboard.press("Enter");
+    await expectTexts(s, " _ _", "Versuche: 11");
+});
+
+test("held_key_and_shift", async s => {
+    await s.startRound("ebbe");
+    // A held key repeats its press and is one guess, on release.
+    for (let i = 0; i < 8; ++i)
+        await s.page.keyboard.down("x");
+    await s.page.keyboard.up("x");
+    await expectTexts(s, " _ _ _ _", "Versuche: 10");
+    for (let i = 0; i < 8; ++i)
+        await s.page.keyboard.down("b");
+    await expectTexts(s, " _ _ _ _", "Versuche: 10");
+    await s.page.keyboard.up("b");
+    await expectTexts(s, " _ B B _", "Versuche: 10");
+    // Shift with a letter is one guess; Shift's own release finds the box empty.
+    await s.page.keyboard.down("Shift");
+    await s.page.keyboard.press("Q");
+    await s.page.keyboard.up("Shift");
+    await expectTexts(s, " _ B B _", "Versuche: 9");
+    // Keys without a character are no guess.
+    for (const key of ["ArrowLeft", "Home", "Control", "Backspace", "Delete", "Shift"])
+        await s.page.keyboard.press(key);
+    await expectTexts(s, " _ B B _", "Versuche: 9");
+});
+
+test("enter_is_a_blank", async s => {
+    await s.startRound("zwei worte");
+    await expectTexts(s, " _ _ _ _ _ _ _ _ _ _", "Versuche: 11");
+    await s.page.keyboard.press("Enter");
+    await expectTexts(s, " _ _ _ _   _ _ _ _ _", "Versuche: 11");
+    check((await s.text("Edeingabe")) === "", "the guess box keeps Enter's blank");
+    await s.keypadEnter();
+    await expectTexts(s, " _ _ _ _   _ _ _ _ _", "Versuche: 11");
+    await s.press("w");
+    await expectTexts(s, " _ W _ _   W _ _ _ _", "Versuche: 11");
+    // In a word without a blank, both are misses.
+    await s.guesses("zeiort");
+    await s.waitForMessage();
+    await s.page.keyboard.press("Enter");
+    await s.waitForNoMessage();
+    await s.page.keyboard.press("Tab");
+    await s.type("ab");
+    await s.page.keyboard.press("Enter");
+    await s.page.keyboard.press("Tab");
+    await s.page.keyboard.press("Enter");
+    await expectTexts(s, " _ _", "Versuche: 10");
+    await s.keypadEnter();
+    await expectTexts(s, " _ _", "Versuche: 9");
+});
+
+test("german_characters", async s => {
+    await s.box("Suchwort").click();
+    await s.type("Straße€ä");
+    check((await s.text("MaskEdSuchwort")) === "Straße€ä", `the secret-word box holds "${await s.text("MaskEdSuchwort")}"`);
+    // A character the code page lacks is refused, typed or pasted (a paste whole).
+    await s.press("ł");
+    await s.insertText("abł");
+    check((await s.text("MaskEdSuchwort")) === "Straße€ä", `after refused text the box holds "${await s.text("MaskEdSuchwort")}"`);
+    await s.page.keyboard.press("Enter");
+    await s.page.keyboard.press("Tab");
+    await expectTexts(s, " _ _ _ _ _ _ _ _", "Versuche: 11");
+    await s.press("s");
+    await expectTexts(s, " S _ _ _ _ _ _ _", "Versuche: 11");
+    await s.press("Ä");
+    await expectTexts(s, " S _ _ _ _ _ _ _", "Versuche: 10");
+    await s.press("ä");
+    await expectTexts(s, " S _ _ _ _ _ _ ä", "Versuche: 10");
+    await s.press("ß");
+    await expectTexts(s, " S _ _ _ ß _ _ ä", "Versuche: 10");
+    await s.press("€");
+    await expectTexts(s, " S _ _ _ ß _ € ä", "Versuche: 10");
+    await s.press("ł");
+    await expectTexts(s, " S _ _ _ ß _ € ä", "Versuche: 10");
+    // A phone's on-screen keyboard: key code 229 and the text through the input.
+    await s.onScreenKey("t");
+    await expectTexts(s, " S T _ _ ß _ € ä", "Versuche: 10");
+    await s.onScreenKey("ö");
+    await expectTexts(s, " S T _ _ ß _ € ä", "Versuche: 9");
+});
+
+test("long_word", async s => {
+    const word = "ab".repeat(10000);
+    await s.box("Suchwort").click();
+    await s.insertText(word);
+    check((await s.text("MaskEdSuchwort")).length === 20000, "the secret-word box did not take 20,000 characters");
+    await s.page.keyboard.press("Enter");
+    check((await s.text("LbWort")) === " _".repeat(20000), "the pattern of a 20,000-character word is wrong");
+    await s.page.keyboard.press("Tab");
+    await s.press("a");
+    check((await s.text("LbWort")) === " A _".repeat(10000), "a guess on the long word did not reveal its A");
+    // The label grows to the right from its place, past the window's edge.
+    const label = await s.rect("LbWort");
+    check(label.left === 24 && label.width > WINDOW_SIZE.width, `the long pattern's label is at ${label.left}, ${label.width} wide`);
+    await s.press("b");
+    check((await s.waitForMessage()) === "Gewonnen! Glückwunsch.", "the long word was not won");
+});
+
+test("tab_from_nowhere", async s => {
+    // The page goes on after the window (a link beside it, or the browser's own toolbar): Tab
+    // with no control focused starts at the window's first shown control all the same, not at
+    // the place of the hidden control that last had the focus.
+    await s.page.evaluate(() => {
+        const after = document.createElement("button");
+        after.id = "after";
+        after.textContent = "after the window";
+        document.body.append(after);
+    });
+    await s.box("Suchwort").click();
+    await s.type("anna");
+    await s.okButton().click();
+    check((await s.focused()) === "", `a control has the focus after a click on OK: "${await s.focused()}"`);
+    await s.page.keyboard.press("Tab");
+    check((await s.focused()) === "Edeingabe", `Tab after the click went to "${await s.page.evaluate(() => document.activeElement.id)}"`);
+});
+
+test("activation_without_focus", async s => {
+    await s.box("Suchwort").click();
+    await s.type("anna");
+    await s.page.keyboard.press("Enter");
+    check((await s.focused()) === "", "a control has the focus after the word");
+    // Another tab comes to the front, then the game's again. (Playwright makes every page act
+    // as focused; without that, the page is really deactivated and activated.)
+    await s.cdp.send("Emulation.setFocusEmulationEnabled", { enabled: false });
+    const other = await s.context.newPage();
+    await other.bringToFront();
+    await s.page.bringToFront();
+    check((await s.focused()) === "Edeingabe", `on activation the focus went to "${await s.focused()}"`);
+    await other.close();
+});
+
+test("resizing", async s => {
+    const before = {};
+    for (const id of Object.keys(PLACES).concat(Object.keys(LABEL_PLACES), ["FHangman"]))
+        before[id] = await s.rect(id);
+    for (const viewport of [{ width: 320, height: 200 }, { width: 1600, height: 1000 }]) {
+        await s.page.setViewportSize(viewport);
+        for (const id of Object.keys(before))
+            sameList(await s.rect(id), before[id], `${id} after resizing to ${viewport.width} x ${viewport.height}`);
+    }
+});
+
+test("twice_the_pixels", async s => {
+    // Two device pixels to a CSS pixel, as at 200 % zoom: the layout is the same in CSS pixels,
+    // the surface twice as large in device pixels, and the strokes keep their coordinates.
+    const dpr = await s.page.evaluate(() => devicePixelRatio);
+    check(dpr === 2, `the device pixel ratio is ${dpr}`);
+    sameList(Object.values(await s.rect("ImHangman")), PLACES.ImHangman, "the picture in CSS pixels");
+    const label = await s.screenshot({ x: 24, y: 16, width: 60, height: 13 });
+    check(inked(label, await s.systemColour("ButtonFace")).size > 0 && label.width === 120, "the label is not drawn at twice the size");
+    await s.startRound("anna");
+    await s.guesses("xy");
+    const shot = await s.figure();
+    check(shot.width === 530 && shot.height === 498, `the surface is ${shot.width} x ${shot.height} device pixels`);
+    const size = await s.page.evaluate(() => [document.getElementById("ImHangman").width, document.getElementById("ImHangman").height]);
+    sameList(size, [530, 498], "the canvas's own size");
+    // More of the ground and the post shows: the ground at y 300, the post from there up.
+    checkFigure(shot, 2);
+    check(shot.pixel(30, 300) === BLACK && shot.pixel(159, 300) === BLACK && shot.pixel(160, 300) === WHITE, "the ground line is not drawn at 300");
+    check(shot.pixel(60, 299) === BLACK && shot.pixel(60, 301) === WHITE && shot.pixel(60, 50) === WHITE, "the post does not stand on the ground");
+}, { scale: 2 });
+
+test("random_storm", async s => {
+    // A seeded storm of keys and clicks; after each event exactly one phase's controls show,
+    // the labels agree with each other, and the page reports no error.
+    let seed = Number(process.env.HANGMAN_MONKEY_SEED || 1252);
+    const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+    const pick = list => list[Math.floor(random() * list.length)];
+    const keys = ["a", "e", "n", "x", "Shift+A", "Enter", "Tab", "Shift+Tab", "Backspace", "Escape", "Space", "ArrowLeft", "ä", "ß", "€", "ł"];
+    for (let event = 0; event < 300; ++event) {
+        if (await s.message() !== null) {
+            await s.page.keyboard.press(pick(["Enter", "Escape", "Space"]));
+            await s.waitForNoMessage();
+            continue;
+        }
+        const roll = random();
+        if (roll < 0.1)
+            await s.page.mouse.click(pick([64 + 60, 24 + 50, 80 + 10, 300, 10]), pick([88 + 15, 40 + 10, 200 + 10, 100, 10]));
+        else if (roll < 0.15)
+            await s.insertText(pick(["ab", "ł", "xyz", " "]));
+        else
+            await s.press(pick(keys).replace(/^ä$|^ß$|^€$|^ł$/, c => c));
+        const shown = await s.shown();
+        const entering = shown.includes("MaskEdSuchwort");
+        check(entering !== shown.includes("Edeingabe") && entering === shown.includes("BTOk") && !entering === shown.includes("LBEingabe"),
+            `after event ${event} the controls shown are ${shown}`);
+        const pattern = await s.text("LbWort");
+        const tries = await s.text("Lbversuche");
+        check(pattern.length % 2 === 0 && /^( .)*$/s.test(pattern), `after event ${event} the pattern is "${pattern}"`);
+        check(/^Versuche: ?(\d|1[01])$/.test(tries), `after event ${event} the tries read "${tries}"`);
+        check(!entering || (await s.message()) !== null || pattern === "", `after event ${event} word entry shows the pattern "${pattern}"`);
+    }
+    check(s.errors.length === 0, `the page reported errors: ${s.errors.join("; ")}`);
+});
+
+async function main() {
+    const args = process.argv.slice(2);
+    if (args[0] === "--list") {
+        console.log(Object.keys(tests).join("\n"));
+        return 0;
+    }
+    const siteAt = args.indexOf("--site");
+    const site = siteAt >= 0 ? args[siteAt + 1] : undefined;
+    const name = args.filter((_, i) => i !== siteAt && i !== siteAt + 1)[0];
+    if (!site || !tests[name]) {
+        console.error("usage: playtest.mjs --site FOLDER NAME | --list");
+        return 2;
+    }
+    const { body, options } = tests[name];
+    // Only a test run needs the browser (npm ci in tests/web); listing the tests does not.
+    const { Session } = await import("./session.mjs");
+    const session = await Session.start(site, options);
+    try {
+        await body(session);
+        check(session.errors.length === 0, `the page reported errors: ${session.errors.join("; ")}`);
+        console.log(`${name}: passed`);
+        return 0;
+    } catch (error) {
+        console.error(`${name}: FAILED: ${error.message}`);
+        if (error.name !== "CheckFailed")
+            console.error(error.stack);
+        return 1;
+    } finally {
+        await session.stop();
+    }
+}
+
+process.exitCode = await main();

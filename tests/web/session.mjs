@@ -1,0 +1,238 @@
+// One browser with the game's page, for the play-tests: the site served by web/serve.py on
+// 127.0.0.1, Debian's Chromium driven by Playwright, keys as a German keyboard sends them, and
+// the page read back by its accessible roles, its texts and the pixels of screenshots.
+import { spawn } from "node:child_process";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
+
+import { chromium } from "playwright-core";
+
+import { decodePng } from "./png.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const projectRoot = path.resolve(here, "..", "..");
+
+export const BROWSER = process.env.HANGMAN_CHROMIUM || "/usr/bin/chromium";
+import { check } from "./checks.mjs";
+
+// Keys a US layout lacks, as a German keyboard sends them: the key, its place, the Windows
+// virtual-key code the browser reports, and its text.
+const GERMAN_KEYS = {
+    "ä": { code: "Quote", keyCode: 222 },
+    "Ä": { code: "Quote", keyCode: 222, shift: true },
+    "ö": { code: "Semicolon", keyCode: 192 },
+    "Ö": { code: "Semicolon", keyCode: 192, shift: true },
+    "ü": { code: "BracketLeft", keyCode: 186 },
+    "Ü": { code: "BracketLeft", keyCode: 186, shift: true },
+    "ß": { code: "Minus", keyCode: 219 },
+    "€": { code: "KeyE", keyCode: 69, altGraph: true },
+    // A Polish keyboard's AltGr+L: a character the game's code page does not hold.
+    "ł": { code: "KeyL", keyCode: 76, altGraph: true },
+};
+
+const SHIFT = 8;
+
+// Serves the site folder and waits for the server's address line.
+async function serve(site) {
+    const server = spawn("/usr/bin/python3", [path.join(projectRoot, "web", "serve.py"), site], { stdio: ["ignore", "pipe", "inherit"] });
+    const lines = createInterface({ input: server.stdout });
+    const address = await new Promise((resolve, reject) => {
+        lines.once("line", resolve);
+        server.once("exit", status => reject(new Error(`serve.py ended with ${status} before it served`)));
+    });
+    return { server, address };
+}
+
+export class Session {
+    static async start(site, { scale = 1, viewport = { width: 800, height: 450 } } = {}) {
+        const session = new Session();
+        ({ server: session.server, address: session.address } = await serve(site));
+        session.browser = await chromium.launch({
+            executablePath: BROWSER,
+            args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+        });
+        session.context = await session.browser.newContext({ viewport, deviceScaleFactor: scale });
+        session.errors = [];
+        session.page = await session.context.newPage();
+        session.page.on("pageerror", error => session.errors.push(error.message));
+        session.page.on("console", message => {
+            if (message.type() === "error")
+                session.errors.push(message.text());
+        });
+        session.cdp = await session.context.newCDPSession(session.page);
+        await session.open();
+        return session;
+    }
+
+    // Loads the page and waits until the game takes keys: the secret-word box has the focus.
+    async open() {
+        await this.page.goto(this.address);
+        await this.page.waitForFunction(() => document.activeElement?.id === "MaskEdSuchwort", null, { timeout: 20000 });
+    }
+
+    async stop() {
+        await this.browser?.close();
+        this.server?.kill("SIGTERM");
+    }
+
+    // --- reading the page
+
+    // The box found by its accessible role and name, as a screen reader finds it.
+    box(name) {
+        return this.page.getByRole("textbox", { name, exact: true });
+    }
+
+    okButton() {
+        return this.page.getByRole("button", { name: "OK", exact: true }).first();
+    }
+
+    async text(id) {
+        return this.page.evaluate(id => {
+            const element = document.getElementById(id);
+            return element instanceof HTMLInputElement ? element.value : element.textContent;
+        }, id);
+    }
+
+    // The controls shown now, by their field names.
+    async shown() {
+        return this.page.evaluate(() =>
+            ["ImHangman", "LBEingabe", "Lbversuche", "Lbsuchwort", "LbWort", "Edeingabe", "MaskEdSuchwort", "BTOk"]
+                .filter(id => document.getElementById(id).getClientRects().length > 0));
+    }
+
+    // The field name of the control with the focus, or "" when none of them has it.
+    async focused() {
+        return this.page.evaluate(() => {
+            const active = document.activeElement;
+            const controls = ["Edeingabe", "MaskEdSuchwort", "BTOk", "messageOk"];
+            return active && controls.includes(active.id) ? active.id : "";
+        });
+    }
+
+    // The message box's text while it is open, else null.
+    async message() {
+        return this.page.evaluate(() => {
+            const dialog = document.getElementById("message");
+            return dialog.open ? document.getElementById("messageText").textContent : null;
+        });
+    }
+
+    async waitForMessage() {
+        await this.page.waitForFunction(() => document.getElementById("message").open, null, { timeout: 5000 });
+        return this.message();
+    }
+
+    async waitForNoMessage() {
+        await this.page.waitForFunction(() => !document.getElementById("message").open, null, { timeout: 5000 });
+    }
+
+    // The place and size of an element within the window's client area, in CSS pixels.
+    async rect(id) {
+        return this.page.evaluate(id => {
+            const area = document.getElementById("FHangman").getBoundingClientRect();
+            const box = document.getElementById(id).getBoundingClientRect();
+            return { left: box.left - area.left, top: box.top - area.top, width: box.width, height: box.height };
+        }, id);
+    }
+
+    // A CSS system colour as the page resolves it, "r,g,b".
+    async systemColour(name) {
+        return this.page.evaluate(name => {
+            const probe = document.createElement("span");
+            probe.style.color = name;
+            document.body.append(probe);
+            const [r, g, b] = getComputedStyle(probe).color.match(/\d+/g);
+            probe.remove();
+            return `${r},${g},${b}`;
+        }, name);
+    }
+
+    // A screenshot of part of the page in device pixels; the clip in CSS pixels of the page.
+    async screenshot(clip) {
+        const shot = await this.page.screenshot({ clip, scale: "device", animations: "disabled", caret: "hide" });
+        return decodePng(shot);
+    }
+
+    // The figure's picture as the screen shows it, in device pixels from its top left.
+    async figure() {
+        const area = await this.page.evaluate(() => {
+            const box = document.getElementById("ImHangman").getBoundingClientRect();
+            return { x: box.left, y: box.top, width: box.width, height: box.height };
+        });
+        return this.screenshot(area);
+    }
+
+    // --- typing and clicking
+
+    async type(text) {
+        for (const character of text)
+            await this.press(character);
+    }
+
+    // One key pressed and released: a US key through Playwright, anything else as a German
+    // (or Polish) keyboard sends it, with its key code and text.
+    async press(character) {
+        const german = GERMAN_KEYS[character];
+        if (!german) {
+            await this.page.keyboard.press(character === " " ? "Space" : character);
+            return;
+        }
+        await this.germanKeyDown(character);
+        await this.germanKeyUp(character);
+    }
+
+    async germanKeyDown(character, { repeat = false } = {}) {
+        const german = GERMAN_KEYS[character];
+        if (german.altGraph && !repeat)
+            await this.cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "AltGraph", code: "AltRight", windowsVirtualKeyCode: 225, location: 2 });
+        await this.cdp.send("Input.dispatchKeyEvent", {
+            type: "keyDown", key: character, code: german.code, windowsVirtualKeyCode: german.keyCode,
+            text: character, unmodifiedText: character, modifiers: german.shift ? SHIFT : 0, autoRepeat: repeat,
+        });
+    }
+
+    async germanKeyUp(character) {
+        const german = GERMAN_KEYS[character];
+        await this.cdp.send("Input.dispatchKeyEvent", {
+            type: "keyUp", key: character, code: german.code, windowsVirtualKeyCode: german.keyCode, modifiers: german.shift ? SHIFT : 0,
+        });
+        if (german.altGraph)
+            await this.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "AltGraph", code: "AltRight", windowsVirtualKeyCode: 225, location: 2 });
+    }
+
+    // The keypad's Enter: the key code of Enter, at the keypad.
+    async keypadEnter() {
+        const key = { key: "Enter", code: "NumpadEnter", windowsVirtualKeyCode: 13, location: 3 };
+        await this.cdp.send("Input.dispatchKeyEvent", { type: "keyDown", ...key, text: "\r", unmodifiedText: "\r" });
+        await this.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...key });
+    }
+
+    // A phone's on-screen keyboard: key code 229 for the press and the release, the text
+    // through the input itself.
+    async onScreenKey(text) {
+        const key = { key: "Unidentified", code: "", windowsVirtualKeyCode: 229 };
+        await this.cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...key });
+        await this.cdp.send("Input.insertText", { text });
+        await this.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...key });
+    }
+
+    // Text that arrives in the focused box at once, as a paste or an input method commits it.
+    async insertText(text) {
+        await this.cdp.send("Input.insertText", { text });
+    }
+
+    // Confirms a word typed into the secret-word box with Enter, then Tab to the guess box.
+    async startRound(word) {
+        await this.box("Suchwort").click();
+        await this.type(word);
+        await this.page.keyboard.press("Enter");
+        await this.page.keyboard.press("Tab");
+        check((await this.focused()) === "Edeingabe", `Tab after the word did not reach the guess box: "${await this.focused()}"`);
+    }
+
+    async guesses(characters) {
+        for (const character of characters)
+            await this.press(character);
+    }
+}
