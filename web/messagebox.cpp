@@ -6,12 +6,25 @@
 
 using emscripten::val;
 
-// Waits for the dialog's close event. The only JavaScript that suspends the game's C++.
+// Waits until the dialog is closed. The only JavaScript that suspends the game's C++. It watches
+// the dialog's open attribute rather than waiting for its close event, which comes a task later:
+// so the steps go on within the very key press or click that closed the box, before any later
+// key can arrive.
 EM_ASYNC_JS(void, waitUntilMessageClosed, (), {
     const dialog = document.getElementById("message");
-    if (!dialog.open)
-        return;
-    await new Promise(resolve => dialog.addEventListener("close", resolve, {once: true}));
+    await new Promise(resolve => {
+        const closed = new MutationObserver(() => {
+            if (!dialog.open) {
+                closed.disconnect();
+                resolve();
+            }
+        });
+        closed.observe(dialog, {attributes: true, attributeFilter: ["open"]});
+        if (!dialog.open) {
+            closed.disconnect();
+            resolve();
+        }
+    });
 });
 
 namespace web {

@@ -2,7 +2,7 @@
 
 // The simple modal message box: the page's <dialog id="message"> with the text and one "OK".
 // The game's steps go on only once the player has closed it, so showing it suspends the C++
-// call that showed it (Asyncify) until the dialog's close event, while the page keeps running.
+// call that showed it (Asyncify) until the dialog is closed, while the page keeps running.
 
 #include <emscripten/val.h>
 

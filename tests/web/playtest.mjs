@@ -120,6 +120,10 @@ test("startup", async s => {
     check((await s.okButton().count()) === 1, "no button OK");
     const font = await s.page.evaluate(() => getComputedStyle(document.getElementById("Lbsuchwort")).font);
     check(/^11px( \/ 13px)? "MS Sans Serif"/.test(font), `the window's font is ${font}`);
+    // ... and the face the text is really drawn in: MS Sans Serif or, where the browser cannot
+    // draw that bitmap face, its look-alike Tahoma (scripts/test makes both known).
+    for (const id of ["Lbsuchwort", "BTOk", "Lbversuche"])
+        check(/^(MS Sans Serif|Microsoft Sans Serif|Tahoma)$/.test(await s.drawnFont(id)), `${id} is drawn in ${await s.drawnFont(id)}`);
     // The window is in the button face, and the picture shows nothing of its own yet.
     const face = await s.systemColour("ButtonFace");
     const window = await s.screenshot({ x: 0, y: 0, width: WINDOW_SIZE.width, height: WINDOW_SIZE.height });
@@ -183,6 +187,8 @@ test("lost_round", async s => {
     for (let i = 0; i < 10; ++i) {
         await s.press(misses[i]);
         await expectTexts(s, " _ _ _ _", `Versuche: ${10 - i}`);
+        if (i === 4)
+            await s.keep("web-guessing");
     }
     checkFigure(await s.figure(), 10);
     await s.press(misses[10]);
@@ -390,6 +396,9 @@ test("twice_the_pixels", async s => {
     checkFigure(shot, 2);
     check(shot.pixel(30, 300) === BLACK && shot.pixel(159, 300) === BLACK && shot.pixel(160, 300) === WHITE, "the ground line is not drawn at 300");
     check(shot.pixel(60, 299) === BLACK && shot.pixel(60, 301) === WHITE && shot.pixel(60, 50) === WHITE, "the post does not stand on the ground");
+    await s.guesses("zqw");
+    checkFigure(await s.figure(), 5);
+    await s.keep("web-guessing-200");
 }, { scale: 2 });
 
 test("random_storm", async s => {

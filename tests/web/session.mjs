@@ -136,6 +136,16 @@ export class Session {
         }, id);
     }
 
+    // The font face an element's text is drawn in, as the browser reports it.
+    async drawnFont(id) {
+        await this.cdp.send("DOM.enable");
+        await this.cdp.send("CSS.enable");
+        const { root } = await this.cdp.send("DOM.getDocument");
+        const { nodeId } = await this.cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector: `#${id}` });
+        const { fonts } = await this.cdp.send("CSS.getPlatformFontsForNode", { nodeId });
+        return fonts.map(font => font.familyName).join(", ");
+    }
+
     // A CSS system colour as the page resolves it, "r,g,b".
     async systemColour(name) {
         return this.page.evaluate(name => {
@@ -152,6 +162,14 @@ export class Session {
     async screenshot(clip) {
         const shot = await this.page.screenshot({ clip, scale: "device", animations: "disabled", caret: "hide" });
         return decodePng(shot);
+    }
+
+    // With HANGMAN_SCREENSHOTS set, keeps a picture of the window there (for the docs).
+    async keep(name) {
+        const folder = process.env.HANGMAN_SCREENSHOTS;
+        if (!folder)
+            return;
+        await this.page.screenshot({ path: path.join(folder, `${name}.png`), clip: { x: 0, y: 0, width: 555, height: 269 }, scale: "device", caret: "hide" });
     }
 
     // The figure's picture as the screen shows it, in device pixels from its top left.
