@@ -50,14 +50,14 @@ Row::~Row()
     rows().pop_back();
 }
 
-void fail(std::string_view what, const std::string& detail, std::source_location where)
+void fail(std::string_view what, const std::string& detail, Where where)
 {
     std::string message(what);
     if (!detail.empty())
         message += ": " + detail;
     for (const std::string& row : rows())
         message.append(" [").append(row).append("]");
-    message.append(" (").append(where.file_name()).append(":").append(std::to_string(where.line())).append(")");
+    message.append(" (").append(where.file).append(":").append(std::to_string(where.line)).append(")");
     throw Failure{message};
 }
 

@@ -7,12 +7,22 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace checks {
+
+// Where a check stands: its file and line, filled in where the check is called (as
+// std::source_location does, which the browser edition's libc++ lacks).
+struct Where {
+    const char* file = "";
+    unsigned line = 0;
+    static constexpr Where here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+    {
+        return {file, line};
+    }
+};
 
 struct Failure {
     std::string message;
@@ -38,7 +48,7 @@ public:
     Row& operator=(const Row&) = delete;
 };
 
-[[noreturn]] void fail(std::string_view what, const std::string& detail, std::source_location where);
+[[noreturn]] void fail(std::string_view what, const std::string& detail, Where where);
 
 // Values as a failure message shows them: bytes beyond ASCII in hex, so that code-page text
 // reads the same on every console.
@@ -63,7 +73,7 @@ std::string show(const std::optional<T>& value)
     return value ? show(*value) : std::string("nothing");
 }
 
-inline void verify(bool condition, std::string_view what, std::source_location where = std::source_location::current())
+inline void verify(bool condition, std::string_view what, Where where = Where::here())
 {
     if (!condition)
         fail(what, {}, where);
@@ -71,7 +81,7 @@ inline void verify(bool condition, std::string_view what, std::source_location w
 
 template <typename Actual, typename Expected>
 void equal(const Actual& actual, const Expected& expected, std::string_view what,
-           std::source_location where = std::source_location::current())
+           Where where = Where::here())
 {
     if (!(actual == expected))
         fail(what, "actual " + show(actual) + ", expected " + show(expected), where);

@@ -85,7 +85,7 @@ void checkFilled(const PixelCanvas& canvas, Colour colour)
         if (!(found == colour) || bytes[at + 3] != 0xff)
             checks::fail("filled", "byte " + std::to_string(at) + " is " + hex(found) + " alpha " +
                                        std::to_string(bytes[at + 3]) + ", expected " + hex(colour) + " alpha 255",
-                         std::source_location::current());
+                         checks::Where::here());
     }
 }
 
