@@ -3,7 +3,8 @@
 # the project (a clone of this checkout with its uncommitted changes, no build folders):
 # --help prints the usage and starts nothing; an unknown option is an error that shows the usage;
 # a missing or non-executable HANGMAN_BINARY is named before anything starts, with or without a
-# display; scripts/play prints its first line at once, before it builds; and on a virtual screen
+# display; what follows -- reaches the game; scripts/play prints its first line at once, before
+# it builds; and on a virtual screen
 # the game gets a runtime folder and a session bus of its own, prints no warning about either,
 # and nothing the script or the game started outlives it once the game is closed.
 # usage: check_commands.sh SOURCE_DIR HANGMAN_BINARY WORK_DIR
@@ -143,6 +144,20 @@ for entry in "missing $work/no-such-game" "not-executable $work/not-executable";
         expect_nothing_running
     done
 done
+
+# What follows -- goes to the game as it stands, and nothing of it is read as the script's own.
+case_name="arguments after --"
+cat >"$work/record-arguments" <<'SCRIPT'
+#!/bin/sh
+printf '%s\n' "$@" >"$(dirname "$0")/arguments"
+SCRIPT
+chmod +x "$work/record-arguments"
+run_command 20 env DISPLAY=:0 HANGMAN_BINARY="$work/record-arguments" scripts/play -- --allein --wortliste "a b.txt" --web
+[ "$status" -eq 0 ] || fail "status $status, not 0: $(head -n 3 "$err")"
+printf '%s\n' --allein --wortliste "a b.txt" --web | cmp -s - "$work/arguments" \
+    || fail "the game was given: $(tr '\n' ' ' <"$work/arguments" 2>/dev/null)"
+expect_no_build
+expect_nothing_running
 
 # A fresh clone: the first line comes at once and says that the game is being built; the build
 # itself is left to the other tests, so the script is stopped there, as Ctrl+C would.
