@@ -189,8 +189,11 @@ function instrument() {
         window.addEventListener(type, () => {
             if (bench.key === null || started === null)
                 return;
+            const handled = performance.now();
             void document.getElementById("LbWort").offsetWidth;
-            bench.key.busy += performance.now() - started;
+            const laidOut = performance.now();
+            bench.key.busy += laidOut - started;
+            bench.key.layout += laidOut - handled;
             bench.key.events.push(type);
             started = null;
             if (type === "keyup")
@@ -237,9 +240,10 @@ async function startup(browser, url, what) {
     }
 }
 
-// Presses `key` with the page's timing armed; the page's own milliseconds for it.
+// Presses `key` with the page's timing armed; the page's own milliseconds for it, and of them
+// those of the layout.
 async function timedKey(page, key) {
-    await page.evaluate(() => { window.__hangmanBench.key = { busy: 0, events: [], done: false }; });
+    await page.evaluate(() => { window.__hangmanBench.key = { busy: 0, layout: 0, events: [], done: false }; });
     await page.keyboard.press(key);
     await page.waitForFunction(() => window.__hangmanBench.key.done);
     const figures = await page.evaluate(() => {
@@ -247,7 +251,7 @@ async function timedKey(page, key) {
         window.__hangmanBench.key = null;
         return key;
     });
-    return figures.busy;
+    return { busy: figures.busy, layout: figures.layout };
 }
 
 function wordOf(length) {
@@ -264,6 +268,13 @@ function enterWord(word) {
 }
 
 const text = id => document.getElementById(id).textContent;
+
+// The keys' milliseconds, and of them those of the layout apart.
+function figuresOf(keys) {
+    const names = Object.keys(keys);
+    return { ...Object.fromEntries(names.map(name => [name, keys[name].busy])),
+        layout: Object.fromEntries(names.map(name => [name, keys[name].layout])) };
+}
 
 // The game: a round start, a guess that hits ("e") and one that misses ("x"), on the long word.
 async function handleGame(browser, url, word) {
@@ -286,7 +297,7 @@ async function handleGame(browser, url, word) {
         const tries = await page.evaluate(text, "Lbversuche");
         if (!patterns.hit.includes("E") || patterns.round.includes("E") || tries !== "Versuche: 10")
             fail(`the game's guesses did not do what they should (tries: ${tries})`);
-        return { figures: { round, hit, miss }, patterns };
+        return { figures: figuresOf({ round, hit, miss }), patterns };
     } finally {
         await context.close();
     }
@@ -328,7 +339,7 @@ async function handleFloor(browser, url, word, patterns) {
         }
         if (await page.evaluate(text, "LbWort") !== patterns.miss)
             fail("the floor's label did not take the pattern");
-        return figures;
+        return figuresOf(figures);
     } finally {
         await context.close();
     }
@@ -399,7 +410,8 @@ async function main() {
             result.handling.floor.push(figures.floor);
             progress(`browser handling: run ${run} of ${options.runs}: `
                 + ["round", "hit", "miss"].map(name =>
-                    `${name} ${figures.game[name].toFixed(1)} ms (floor ${figures.floor[name].toFixed(1)} ms)`).join(", "));
+                    `${name} ${figures.game[name].toFixed(1)} ms (layout ${figures.game.layout[name].toFixed(1)} ms), `
+                    + `floor ${figures.floor[name].toFixed(1)} ms (layout ${figures.floor.layout[name].toFixed(1)} ms)`).join("; "));
         }
         result.length = LONG_LENGTH;
         result.sizes = sizes(folder);
