@@ -32,10 +32,11 @@ Module.postRun = (Module.postRun || []).concat(() => {
         box.addEventListener("compositionend", () => _hangman_boxChanged(index));
     });
 
-    // A click on the window's own background leaves the focus where it is, as on the desktop;
-    // the window takes the focus only when the game gives it.
+    // A click on the window's background, the picture or a label leaves the focus where it is,
+    // as on the desktop (a label still hands it to its box on the click itself); the window
+    // area takes the focus only when the game gives it.
     windowArea.addEventListener("mousedown", event => {
-        if (event.target === windowArea)
+        if (!(event.target instanceof HTMLInputElement || event.target instanceof HTMLButtonElement))
             event.preventDefault();
     });
     window.addEventListener("focus", () => _hangman_pageActivated());

@@ -129,6 +129,11 @@ test("startup", async s => {
     const window = await s.screenshot({ x: 0, y: 0, width: WINDOW_SIZE.width, height: WINDOW_SIZE.height });
     for (const [x, y] of [[2, 2], [550, 264], [FIGURE.left + 100, FIGURE.top + 100]])
         check(window.pixel(x, y) === face, `the window at ${x},${y} is ${window.pixel(x, y)}, not the button face ${face}`);
+    // A click on the picture or the window's background leaves the focus in the box.
+    for (const [x, y] of [[FIGURE.left + 100, FIGURE.top + 100], [240, 200], [30, 20]]) {
+        await s.page.mouse.click(x, y);
+        check((await s.focused()) === "MaskEdSuchwort", `a click at ${x},${y} took the focus to "${await s.page.evaluate(() => document.activeElement.id)}"`);
+    }
     // Typing goes into the box at once, each character an "x": two words of one length look
     // the same, and they are not the letters themselves.
     await s.type("abcd");
