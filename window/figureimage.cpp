@@ -16,10 +16,21 @@ hangman::Canvas& FigureImage::canvas()
 {
     if (!canvas_) {
         const QSize size = pixelSize();
-        canvas_ = std::make_unique<hangman::PixelCanvas>(size.width(), size.height(), schemeColours(), [this] { update(); });
-        image_ = QImage(canvas_->pixels(), canvas_->width(), canvas_->height(), canvas_->width() * 4, QImage::Format_RGBX8888);
+        canvas_ = std::make_unique<hangman::PixelCanvas>(size.width(), size.height(), schemeColours(), [this] { takePixels(); });
+        takePixels();
     }
     return *canvas_;
+}
+
+void FigureImage::takePixels()
+{
+    // The PixelCanvas calls this from its constructor, before canvas_ is set.
+    if (!canvas_)
+        return;
+    // A copy of its own, so that a copy of the surface taken now keeps showing it after the
+    // next stroke (an image over the canvas's buffer would change under it).
+    image_ = QImage(canvas_->pixels(), canvas_->width(), canvas_->height(), canvas_->width() * 4, QImage::Format_RGBX8888).copy();
+    update();
 }
 
 bool FigureImage::renew()

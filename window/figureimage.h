@@ -46,6 +46,9 @@ protected:
 private:
     hangman::SchemeColours schemeColours() const;
 
+    // Takes the canvas's pixels into the surface after a change, and repaints.
+    void takePixels();
+
     std::unique_ptr<hangman::PixelCanvas> canvas_;
-    QImage image_; // the canvas's pixels, not a copy of them
+    QImage image_; // the canvas's pixels as of its last change
 };
