@@ -3,12 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
+#include <limits>
 
 namespace hangman {
+namespace {
+
+// The most pixels a surface may have: a thousand times the figure's picture at twice its size,
+// far beyond any screen. A larger size (whose byte count might even wrap round on a 32-bit
+// target) is no surface at all, rather than an allocation that fails.
+constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
+
+bool countable(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    return pixels <= kMostPixels && pixels <= std::numeric_limits<std::size_t>::max() / 4;
+}
+
+} // namespace
 
 PixelCanvas::PixelCanvas(int width, int height, const SchemeColours& scheme, Changed changed)
-    : width_(std::max(width, 0))
-    , height_(std::max(height, 0))
+    : width_(countable(width, height) ? width : 0)
+    , height_(countable(width, height) ? height : 0)
     , pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4)
     , scheme_(scheme)
     , colours_(figureColours(scheme_, brush_))
@@ -49,15 +67,23 @@ void PixelCanvas::moveTo(Point to)
 
 void PixelCanvas::lineTo(Point to)
 {
-    // Bresenham's line from the pen up to the point, which is left out.
-    const int dx = std::abs(to.x - pen_.x);
-    const int dy = -std::abs(to.y - pen_.y);
+    // Bresenham's line from the pen up to the point, which is left out; in 64 bits, so that no
+    // pair of coordinates overflows. A line that misses the surface is not walked at all, and
+    // one that leaves it is walked no further.
+    const std::int64_t dx = std::abs(std::int64_t{to.x} - pen_.x);
+    const std::int64_t dy = -std::abs(std::int64_t{to.y} - pen_.y);
     const int stepX = pen_.x < to.x ? 1 : -1;
     const int stepY = pen_.y < to.y ? 1 : -1;
-    int error = dx + dy;
-    for (int x = pen_.x, y = pen_.y; x != to.x || y != to.y;) {
-        plot(x, y, colours_.pen);
-        const int doubled = 2 * error;
+    const bool misses = std::max(pen_.x, to.x) < 0 || std::min(pen_.x, to.x) >= width_ || std::max(pen_.y, to.y) < 0
+                        || std::min(pen_.y, to.y) >= height_;
+    const auto gone = [&](std::int64_t x, std::int64_t y) {
+        return (stepX > 0 ? x >= width_ : x < 0) || (stepY > 0 ? y >= height_ : y < 0);
+    };
+    std::int64_t error = dx + dy;
+    for (std::int64_t x = pen_.x, y = pen_.y; !misses && (x != to.x || y != to.y) && !gone(x, y);) {
+        if (x >= 0 && y >= 0 && x < width_ && y < height_)
+            plot(static_cast<int>(x), static_cast<int>(y), colours_.pen);
+        const std::int64_t doubled = 2 * error;
         if (doubled >= dy) {
             error += dy;
             x += stepX;
@@ -77,33 +103,40 @@ void PixelCanvas::ellipse(Box box)
     // The ellipse fills its box: a pixel belongs to it when its centre lies inside. Each row is
     // one run of pixels, filled with the brush; its outline is every pixel of the ellipse beside
     // one outside it, to the left, the right, above or below.
-    const int rows = box.bottom - box.top;
-    if (rows <= 0 || box.right <= box.left)
+    if (box.bottom <= box.top || box.right <= box.left)
         return;
-    const double centreX = (box.left + box.right) / 2.0;
-    const double centreY = (box.top + box.bottom) / 2.0;
-    const double radiusX = (box.right - box.left) / 2.0;
-    const double radiusY = rows / 2.0;
+    // In double, so that no sum of coordinates overflows.
+    const double centreX = (double(box.left) + box.right) / 2;
+    const double centreY = (double(box.top) + box.bottom) / 2;
+    const double radiusX = (double(box.right) - box.left) / 2;
+    const double radiusY = (double(box.bottom) - box.top) / 2;
     // The run of row y, as [first, end); empty outside the box.
-    const auto run = [&](int y) -> std::pair<int, int> {
+    using Run = std::pair<double, double>;
+    const auto run = [&](double y) -> Run {
         if (y < box.top || y >= box.bottom)
             return {0, 0};
         const double across = (y + 0.5 - centreY) / radiusY;
         const double half = radiusX * std::sqrt(std::max(0.0, 1 - across * across));
         // Pixel x is inside when |x + 0.5 - centreX| <= half.
-        const int first = static_cast<int>(std::ceil(centreX - half - 0.5));
-        const int end = static_cast<int>(std::floor(centreX + half - 0.5)) + 1;
-        return first < end ? std::pair{first, end} : std::pair{0, 0};
+        const double first = std::ceil(centreX - half - 0.5);
+        const double end = std::floor(centreX + half - 0.5) + 1;
+        return first < end ? Run{first, end} : Run{0, 0};
     };
-    const auto inside = [](std::pair<int, int> r, int x) { return x >= r.first && x < r.second; };
-    for (int y = box.top; y < box.bottom; ++y) {
-        const auto [first, end] = run(y);
-        if (first == end)
+    const auto inside = [](Run r, double x) { return x >= r.first && x < r.second; };
+    // Only the rows and columns of the surface are walked; the outline is found from the
+    // whole runs all the same.
+    const int top = std::max(box.top, 0);
+    const int bottom = std::min(box.bottom, height_);
+    for (int y = top; y < bottom; ++y) {
+        const Run here = run(y);
+        if (here.first == here.second)
             continue;
-        const auto above = run(y - 1);
-        const auto below = run(y + 1);
+        const Run above = run(double(y) - 1);
+        const Run below = run(double(y) + 1);
+        const int first = static_cast<int>(std::max(here.first, 0.0));
+        const int end = static_cast<int>(std::min(here.second, double(width_)));
         for (int x = first; x < end; ++x) {
-            const bool edge = x == first || x == end - 1 || !inside(above, x) || !inside(below, x);
+            const bool edge = x == here.first || x == here.second - 1 || !inside(above, x) || !inside(below, x);
             plot(x, y, edge ? colours_.pen : colours_.surface);
         }
     }
@@ -115,8 +148,11 @@ void PixelCanvas::rectangle(Box box)
 {
     if (box.right <= box.left || box.bottom <= box.top)
         return;
+    // The rows between the edges, only as far as the surface reaches.
     span(box.left, box.right, box.top, colours_.pen);
-    for (int y = box.top + 1; y < box.bottom - 1; ++y) {
+    const int first = std::max(box.top, -1) + 1;
+    const int end = std::min(box.bottom - 1, height_);
+    for (int y = first; y < end; ++y) {
         plot(box.left, y, colours_.pen);
         span(box.left + 1, box.right - 1, y, colours_.surface);
         plot(box.right - 1, y, colours_.pen);

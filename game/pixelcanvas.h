@@ -21,7 +21,9 @@ public:
     // Told after every change to the pixels, so that the window can show them at once.
     using Changed = std::function<void()>;
 
-    // A buffer of the size, filled with the first surface's colour of the scheme.
+    // A buffer of the size, filled with the first surface's colour of the scheme. A size without
+    // pixels, or with more than any screen has (over 2^28), gives a canvas of 0 x 0 that takes
+    // every drawing and holds nothing.
     PixelCanvas(int width, int height, const SchemeColours& scheme, Changed changed = {});
 
     int width() const { return width_; }

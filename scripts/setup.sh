@@ -33,7 +33,7 @@ windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip nsis wi
 # node-acorn for its optimiser), Debian's python3 with fontTools for the mask font, the host's
 # g++ for the icon tool; its play-tests run in Debian's Chromium. Node.js and npm are the
 # machine's own when it has them, else Debian's.
-web_packages=(emscripten node-acorn python3 python3-fonttools g++)
+web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++)
 web_test_packages=(chromium)
 
 # What scripts/play needs to show the game without a display: a virtual X server, a window
@@ -131,11 +131,17 @@ ensure_font() {
 }
 
 # Node.js and npm, for the browser edition's build and tests: the machine's own, or Debian's.
+# Playwright (the play-tests' driver) needs Node.js 20 or later; Debian 12's own is 18.
 ensure_node() {
-    if command -v node >/dev/null && command -v npm >/dev/null; then
-        return 0
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+        ensure_packages nodejs npm
     fi
-    ensure_packages nodejs npm
+    local major
+    major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+    if [ "$major" -lt 20 ]; then
+        echo "The browser play-tests need Node.js 20 or later (Playwright's own need); this machine's node is $(node --version 2>/dev/null || echo missing). Install a newer Node.js and run this again." >&2
+        exit 1
+    fi
 }
 
 # The browser play-tests' npm packages in tests/web/node_modules, exactly as package-lock.json

@@ -32,12 +32,20 @@ Module.postRun = (Module.postRun || []).concat(() => {
         box.addEventListener("compositionend", () => _hangman_boxChanged(index));
     });
 
-    // A click on the window's background, the picture or a label leaves the focus where it is,
-    // as on the desktop (a label still hands it to its box on the click itself); the window
-    // area takes the focus only when the game gives it.
-    windowArea.addEventListener("mousedown", event => {
-        if (!(event.target instanceof HTMLInputElement || event.target instanceof HTMLButtonElement))
+    // A click on anything but a control (the window's background, the picture, a label, the
+    // page beside the window) leaves the focus where it is, as on the desktop; a label still
+    // hands it to its box on the click itself. The window area takes the focus only when the
+    // game gives it.
+    document.addEventListener("mousedown", event => {
+        if (!(event.target instanceof Element && event.target.closest("input, button, a, select, textarea")))
             event.preventDefault();
+    });
+    // Tab while the window itself has the focus (no control has it): the game says where to.
+    windowArea.addEventListener("keydown", event => {
+        if (event.target === windowArea && event.key === "Tab") {
+            event.preventDefault();
+            _hangman_tabFromWindow(event.shiftKey);
+        }
     });
     window.addEventListener("focus", () => _hangman_pageActivated());
 });

@@ -15,10 +15,15 @@ namespace {
 constexpr int kCssWidth = 265;
 constexpr int kCssHeight = 249;
 
-int devicePixels(int cssPixels)
+double devicePixelRatio()
 {
     const double ratio = val::global("window")["devicePixelRatio"].as<double>();
-    return static_cast<int>(std::lround(cssPixels * (ratio > 0 ? ratio : 1)));
+    return ratio > 0 ? ratio : 1;
+}
+
+int devicePixels(int cssPixels)
+{
+    return static_cast<int>(std::lround(cssPixels * devicePixelRatio()));
 }
 
 // "rgb(r, g, b)" or "rgba(r, g, b, a)", as getComputedStyle gives a colour.
@@ -70,6 +75,11 @@ hangman::Canvas& FigureImage::canvas()
         const int height = pixelHeight();
         element_.set("width", width);
         element_.set("height", height);
+        // At a ratio such as 1.5 the picture's CSS size is no whole number of device pixels;
+        // the surface is, and the picture takes its size, so that the browser scales nothing.
+        const double ratio = devicePixelRatio();
+        element_["style"].set("width", val(std::to_string(width / ratio) + "px"));
+        element_["style"].set("height", val(std::to_string(height / ratio) + "px"));
         context_ = element_.call<val>("getContext", val("2d"));
         canvas_ = std::make_unique<hangman::PixelCanvas>(width, height, pageSchemeColours(), [this] { show(); });
         show();

@@ -48,6 +48,11 @@ EMSCRIPTEN_KEEPALIVE void hangman_pageActivated()
     FHangman->pageActivated();
 }
 
+EMSCRIPTEN_KEEPALIVE void hangman_tabFromWindow(int backwards)
+{
+    FHangman->tabFromWindow(backwards != 0);
+}
+
 } // extern "C"
 
 int main()

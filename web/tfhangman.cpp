@@ -131,19 +131,31 @@ void TFHangman::pageActivated()
         return;
     const val active = document()["activeElement"];
     const bool noControl = active.isNull() || active.strictlyEquals(document()["body"]) || active.strictlyEquals(window_);
-    if (!noControl)
+    if (noControl)
+        tabFromWindow(false);
+}
+
+void TFHangman::tabFromWindow(bool backwards)
+{
+    if (showingMessage_)
         return;
-    for (Control control : kTabOrder) {
-        if (!element(control)["hidden"].as<bool>()) {
-            focus(control);
-            return;
-        }
+    const auto shown = [this](Control control) { return !element(control)["hidden"].as<bool>(); };
+    if (backwards) {
+        const auto last = std::find_if(kTabOrder.rbegin(), kTabOrder.rend(), shown);
+        if (last != kTabOrder.rend())
+            focus(*last);
+    } else {
+        const auto first = std::find_if(kTabOrder.begin(), kTabOrder.end(), shown);
+        if (first != kTabOrder.end())
+            focus(*first);
     }
 }
 
 std::u16string TFHangman::text(Control control) const
 {
-    return gameText(element(control)[isBox(control) ? "value" : "textContent"]);
+    if (!isBox(control))
+        return labelTexts_[static_cast<std::size_t>(control)];
+    return gameText(element(control)["value"]);
 }
 
 void TFHangman::setText(Control control, std::u16string_view text)
@@ -152,6 +164,8 @@ void TFHangman::setText(Control control, std::u16string_view text)
     element(control).set(isBox(control) ? "value" : "textContent", jsText(text));
     if (isBox(control))
         accepted_[boxIndex(control)] = text;
+    else
+        labelTexts_[static_cast<std::size_t>(control)] = text;
 }
 
 void TFHangman::setVisible(Control control, bool visible)

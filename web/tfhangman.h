@@ -31,6 +31,9 @@ public:
     void boxChanged(hangman::Control box);
     // The page has become the active one: with no control focused, the first shown takes it.
     void pageActivated();
+    // Tab (or Shift+Tab) while the window itself has the focus: to the first (or last) shown
+    // control, as the desktop's focus chain goes round.
+    void tabFromWindow(bool backwards);
 
     // GameControls
     std::u16string text(hangman::Control control) const override;
@@ -54,6 +57,10 @@ private:
     // What each box held when it last held only what it may take; a change to anything else
     // is undone (index: 0 the guess box, 1 the secret-word box).
     std::array<std::u16string, 2> accepted_;
+    // What the game last wrote into each label, by Control. The steps read the pattern back
+    // from LbWort, and on a page its text can be changed by others (the browser's translation,
+    // an extension): the game reads what it wrote.
+    std::array<std::u16string, 6> labelTexts_;
     FigureImage ImHangman;
     MessageBox messages_;
     hangman::GameSteps steps_;

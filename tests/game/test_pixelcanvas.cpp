@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -427,18 +429,55 @@ TEST_CASE(outsideIsNotPainted)
             }
     }
 
-    // A canvas without pixels takes every drawing and holds nothing.
-    for (const auto& [w, h] : {std::pair{0, 0}, std::pair{0, 10}, std::pair{10, 0}, std::pair{-3, -4}}) {
+    // A canvas without pixels, or with more than any screen (whose byte count would wrap round
+    // on a 32-bit target), is 0 x 0: it takes every drawing and holds nothing.
+    constexpr int most = std::numeric_limits<int>::max();
+    for (const auto& [w, h] : {std::pair{0, 0}, std::pair{0, 10}, std::pair{10, 0}, std::pair{-3, -4},
+                               std::pair{32768, 32768}, std::pair{most, most}, std::pair{most, 1}}) {
         const checks::Row row(std::to_string(w) + "x" + std::to_string(h));
         PixelCanvas empty(w, h, kScheme);
         drawStrokesSoFar(empty, 0);
         clearFigure(empty, w, h);
         empty.ellipse({-5, -5, 5, 5});
-        CHECK_EQUAL(empty.width(), std::max(w, 0));
-        CHECK_EQUAL(empty.height(), std::max(h, 0));
+        empty.moveTo({0, 0});
+        empty.lineTo({most, most});
+        CHECK_EQUAL(empty.width(), 0);
+        CHECK_EQUAL(empty.height(), 0);
         CHECK_EQUAL(empty.byteCount(), std::size_t{0});
         CHECK(empty.renew({kBlack, kWhite, kWhite, kBlack}));
     }
+}
+
+TEST_CASE(extremeCoordinatesPaintWhatFallsOnTheSurface)
+{
+    // Shapes reaching to the ends of int paint what falls on the surface, with no arithmetic
+    // overflow (the sanitize pass would report it); lines that leave the surface, or miss it,
+    // and boxes beyond it are not walked through their far-off parts.
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    PixelCanvas canvas(20, 10, kScheme);
+    const Colour pen = figureColours(kScheme, Brush::White).pen;
+    const Colour surface = figureColours(kScheme, Brush::White).surface;
+    canvas.moveTo({5, 5});
+    canvas.lineTo({most, 5}); // a line leaving the surface to the right
+    for (int x = 0; x < 20; ++x)
+        CHECK_EQUAL(hex(canvas.pixel(x, 5)), hex(x >= 5 ? pen : surface));
+    canvas.moveTo({least, least});
+    canvas.lineTo({least, most}); // wholly to the left
+    canvas.moveTo({3, 3});
+    canvas.lineTo({least, least}); // a diagonal leaving through the surface's corner
+    CHECK_EQUAL(hex(canvas.pixel(3, 3)), hex(pen));
+    CHECK_EQUAL(hex(canvas.pixel(0, 0)), hex(pen));
+    canvas.moveTo({least, least});
+    canvas.lineTo({most, least}); // wholly above
+    canvas.rectangle({least, least, most, most});
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            CHECK_EQUAL(hex(canvas.pixel(x, y)), hex(surface)); // inside a vast rectangle
+    canvas.ellipse({least, least, most, most});
+    CHECK_EQUAL(hex(canvas.pixel(10, 5)), hex(surface)); // inside a vast ellipse
+    canvas.ellipse({-1000000, 0, 1000000, 10}); // a flat one through the middle
+    CHECK_EQUAL(hex(canvas.pixel(10, 0)), hex(pen));
 }
 
 TEST_CASE(brushBringsItsSurfacesColours)
@@ -548,19 +587,20 @@ TEST_CASE(changedFollowsEveryPainting)
 {
     struct Operation {
         const char* name;
-        std::function<bool(PixelCanvas&)> run; // whether the canvas says it changed
+        // What renew says of itself (changed or not); the painting operations say nothing.
+        std::function<std::optional<bool>(PixelCanvas&)> run;
         int calls;
     };
     static constexpr SchemeColours other{{250, 250, 250}, {0, 0, 90}, {200, 210, 220}, {20, 10, 0}};
     const Operation table[] = {
-        {"moveTo", [](PixelCanvas& c) { c.moveTo({5, 5}); return false; }, 0},
-        {"setBrush", [](PixelCanvas& c) { c.setBrush(Brush::ButtonFace); return false; }, 0},
-        {"lineTo", [](PixelCanvas& c) { c.lineTo({30, 20}); return true; }, 1},
-        {"ellipse", [](PixelCanvas& c) { c.ellipse({10, 10, 30, 30}); return true; }, 1},
-        {"rectangle", [](PixelCanvas& c) { c.rectangle({10, 10, 30, 30}); return true; }, 1},
-        {"clearFigure", [](PixelCanvas& c) { clearFigure(c, 40, 40); return true; }, 1},
-        {"renew, same colours", [](PixelCanvas& c) { return c.renew(kScheme); }, 0},
-        {"renew, new colours", [](PixelCanvas& c) { return c.renew(other); }, 1},
+        {"moveTo", [](PixelCanvas& c) { c.moveTo({5, 5}); return std::optional<bool>(); }, 0},
+        {"setBrush", [](PixelCanvas& c) { c.setBrush(Brush::ButtonFace); return std::optional<bool>(); }, 0},
+        {"lineTo", [](PixelCanvas& c) { c.lineTo({30, 20}); return std::optional<bool>(); }, 1},
+        {"ellipse", [](PixelCanvas& c) { c.ellipse({10, 10, 30, 30}); return std::optional<bool>(); }, 1},
+        {"rectangle", [](PixelCanvas& c) { c.rectangle({10, 10, 30, 30}); return std::optional<bool>(); }, 1},
+        {"clearFigure", [](PixelCanvas& c) { clearFigure(c, 40, 40); return std::optional<bool>(); }, 1},
+        {"renew, same colours", [](PixelCanvas& c) { return std::optional<bool>(c.renew(kScheme)); }, 0},
+        {"renew, new colours", [](PixelCanvas& c) { return std::optional<bool>(c.renew(other)); }, 1},
     };
     for (const Operation& operation : table) {
         const checks::Row row(operation.name);
@@ -575,7 +615,9 @@ TEST_CASE(changedFollowsEveryPainting)
         watched = &canvas;
         calls = 0;
         const std::vector<std::uint8_t> before = bytesOf(canvas);
-        CHECK_EQUAL(operation.run(canvas), operation.calls > 0);
+        const std::optional<bool> said = operation.run(canvas);
+        if (said)
+            CHECK_EQUAL(*said, operation.calls > 0);
         CHECK_EQUAL(calls, operation.calls);
         if (operation.calls > 0) {
             CHECK(bytesOf(canvas) != before);

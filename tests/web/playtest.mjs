@@ -38,7 +38,7 @@ function linePixels([[x0, y0], [x1, y1]]) {
     return pixels;
 }
 
-async function sameList(actual, expected, what) {
+function sameList(actual, expected, what) {
     check(JSON.stringify(actual) === JSON.stringify(expected), `${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
 }
 
@@ -129,8 +129,9 @@ test("startup", async s => {
     const window = await s.screenshot({ x: 0, y: 0, width: WINDOW_SIZE.width, height: WINDOW_SIZE.height });
     for (const [x, y] of [[2, 2], [550, 264], [FIGURE.left + 100, FIGURE.top + 100]])
         check(window.pixel(x, y) === face, `the window at ${x},${y} is ${window.pixel(x, y)}, not the button face ${face}`);
-    // A click on the picture or the window's background leaves the focus in the box.
-    for (const [x, y] of [[FIGURE.left + 100, FIGURE.top + 100], [240, 200], [30, 20]]) {
+    // A click on the picture, the window's background or the page beside the window leaves the
+    // focus in the box.
+    for (const [x, y] of [[FIGURE.left + 100, FIGURE.top + 100], [240, 200], [500, 264], [700, 300]]) {
         await s.page.mouse.click(x, y);
         check((await s.focused()) === "MaskEdSuchwort", `a click at ${x},${y} took the focus to "${await s.page.evaluate(() => document.activeElement.id)}"`);
     }
@@ -186,6 +187,23 @@ test("won_round", async s => {
     check((await s.focused()) === "MaskEdSuchwort", `Tab after the reset went to "${await s.focused()}"`);
 });
 
+test("shift_tab_goes_round", async s => {
+    // With no control focused, Shift+Tab goes to the last shown control, as the desktop's
+    // focus chain goes round, and does not leave the window.
+    await s.box("Suchwort").click();
+    await s.type("ab");
+    await s.page.keyboard.press("Enter");
+    await s.page.keyboard.press("Shift+Tab");
+    check((await s.focused()) === "Edeingabe", `Shift+Tab after the word went to "${await s.page.evaluate(() => document.activeElement.id || document.activeElement.tagName)}"`);
+    await s.guesses("ab");
+    await s.waitForMessage();
+    await s.page.keyboard.press("Enter");
+    await s.waitForNoMessage();
+    check((await s.focused()) === "", "a control has the focus after the reset");
+    await s.page.keyboard.press("Shift+Tab");
+    check((await s.focused()) === "BTOk", `Shift+Tab after the reset went to "${await s.page.evaluate(() => document.activeElement.id || document.activeElement.tagName)}"`);
+});
+
 test("lost_round", async s => {
     await s.startRound("anna");
     const misses = "bcdefghijkl";
@@ -223,10 +241,13 @@ test("empty_word", async s => {
     await s.page.keyboard.press("Enter");
     check((await s.waitForMessage()) === "Bitte geben sie ein Suchwort ein!", "no message for an empty word after Enter");
     check((await s.focused()) === "messageOk", "the message's OK does not have the focus");
-    // Modal: keys and clicks do not reach the window.
-    await s.page.mouse.click(64 + 60, 88 + 15);
+    // Modal: a click into the secret-word box beside the message does not reach it, nor do the
+    // keys typed then; a click on OK under the window starts nothing.
+    await s.page.mouse.click(24 + 50, 40 + 10);
     await s.page.keyboard.press("a");
-    check((await s.text("MaskEdSuchwort")) === "", "a key reached the secret-word box under the message");
+    check((await s.text("MaskEdSuchwort")) === "", "a click and a key reached the secret-word box under the message");
+    check((await s.focused()) === "messageOk", `under the message the focus went to "${await s.focused()}"`);
+    await s.page.mouse.click(64 + 60, 88 + 15);
     check((await s.message()) === "Bitte geben sie ein Suchwort ein!", "a click under the message closed or changed it");
     await s.page.keyboard.press("Escape");
     await s.waitForNoMessage();
@@ -322,6 +343,40 @@ test("german_characters", async s => {
     await expectTexts(s, " S T _ _ ß _ € ä", "Versuche: 9");
 });
 
+test("dead_key", async s => {
+    // A dead key and the letter after it, as a desk's input method composes them: one guess,
+    // of the composed character, when the letter's key is released.
+    await s.box("Suchwort").click();
+    await s.insertText("âne");
+    await s.page.keyboard.press("Enter");
+    await s.page.keyboard.press("Tab");
+    const dead = { key: "Dead", code: "Backquote", windowsVirtualKeyCode: 220 };
+    await s.cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...dead });
+    await s.cdp.send("Input.imeSetComposition", { text: "^", selectionStart: 1, selectionEnd: 1 });
+    await s.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...dead });
+    await expectTexts(s, " _ _ _", "Versuche: 11");
+    const letter = { key: "a", code: "KeyA", windowsVirtualKeyCode: 65 };
+    await s.cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...letter });
+    await s.cdp.send("Input.insertText", { text: "â" });
+    await s.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...letter });
+    await expectTexts(s, " â _ _", "Versuche: 11");
+    check((await s.text("Edeingabe")) === "", "the guess box is not emptied after the composed guess");
+});
+
+test("label_changed_by_others", async s => {
+    // The browser's translation or an extension may rewrite a label's text; the game goes on
+    // from what it wrote itself.
+    await s.startRound("anna");
+    await s.page.evaluate(() => { document.getElementById("LbWort").textContent = " ł"; });
+    await s.press("n");
+    await expectTexts(s, " _ N N _", "Versuche: 11");
+    await s.page.evaluate(() => { document.getElementById("LbWort").textContent = ""; });
+    await s.press("a");
+    check((await s.waitForMessage()) === "Gewonnen! Glückwunsch.", "the round was not won after its label was changed");
+    const translatable = await s.page.evaluate(() => document.getElementById("FHangman").getAttribute("translate"));
+    check(translatable === "no", "the window may be translated by the browser");
+});
+
 test("long_word", async s => {
     const word = "ab".repeat(10000);
     await s.box("Suchwort").click();
@@ -383,6 +438,22 @@ test("resizing", async s => {
     }
 });
 
+test("one_and_a_half_pixels", async s => {
+    // At 150 % the picture's CSS size is no whole number of device pixels: the surface is, and
+    // the screen shows its pixels one to one, black strokes on white and nothing between.
+    await s.startRound("anna");
+    await s.guesses("xyzq");
+    const size = await s.page.evaluate(() => [document.getElementById("ImHangman").width, document.getElementById("ImHangman").height]);
+    sameList(size, [398, 374], "the canvas's own size at 150 %");
+    const shot = await s.figure();
+    const colours = new Set();
+    for (let y = 0; y < shot.height; ++y)
+        for (let x = 0; x < shot.width; ++x)
+            colours.add(shot.pixel(x, y));
+    check(colours.size === 2 && colours.has(WHITE) && colours.has(BLACK), `the figure at 150 % holds ${colours.size} colours`);
+    checkFigure(shot, 4);
+}, { scale: 1.5 });
+
 test("twice_the_pixels", async s => {
     // Two device pixels to a CSS pixel, as at 200 % zoom: the layout is the same in CSS pixels,
     // the surface twice as large in device pixels, and the strokes keep their coordinates.
@@ -425,7 +496,7 @@ test("random_storm", async s => {
         else if (roll < 0.15)
             await s.insertText(pick(["ab", "ł", "xyz", " "]));
         else
-            await s.press(pick(keys).replace(/^ä$|^ß$|^€$|^ł$/, c => c));
+            await s.press(pick(keys));
         const shown = await s.shown();
         const entering = shown.includes("MaskEdSuchwort");
         check(entering !== shown.includes("Edeingabe") && entering === shown.includes("BTOk") && !entering === shown.includes("LBEingabe"),

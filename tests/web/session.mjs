@@ -35,7 +35,10 @@ const SHIFT = 8;
 
 // Serves the site folder and waits for the server's address line.
 async function serve(site) {
-    const server = spawn("/usr/bin/python3", [path.join(projectRoot, "web", "serve.py"), site], { stdio: ["ignore", "pipe", "inherit"] });
+    // Its standard error is not the test's: a server left behind would hold the test's output
+    // open, and ctest would wait for it.
+    const server = spawn("/usr/bin/python3", [path.join(projectRoot, "web", "serve.py"), site], { stdio: ["ignore", "pipe", "pipe"] });
+    server.stderr.on("data", data => process.stderr.write(data));
     const lines = createInterface({ input: server.stdout });
     const address = await new Promise((resolve, reject) => {
         lines.once("line", resolve);
@@ -45,8 +48,19 @@ async function serve(site) {
 }
 
 export class Session {
-    static async start(site, { scale = 1, viewport = { width: 800, height: 450 } } = {}) {
+    static async start(site, options = {}) {
         const session = new Session();
+        try {
+            await session.begin(site, options);
+        } catch (error) {
+            await session.stop();
+            throw error;
+        }
+        return session;
+    }
+
+    async begin(site, { scale = 1, viewport = { width: 800, height: 450 } }) {
+        const session = this;
         ({ server: session.server, address: session.address } = await serve(site));
         session.browser = await chromium.launch({
             executablePath: BROWSER,
@@ -62,7 +76,6 @@ export class Session {
         });
         session.cdp = await session.context.newCDPSession(session.page);
         await session.open();
-        return session;
     }
 
     // Loads the page and waits until the game takes keys: the secret-word box has the focus.
