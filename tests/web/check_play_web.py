@@ -61,10 +61,11 @@ def main():
         fail(f"the .wasm: {status} {kind}, {body[:4]!r}")
     # Served on loopback only: no other address of this machine answers on the port.
     port = int(address.rsplit(":", 1)[1].rstrip("/"))
-    others = subprocess.run(["hostname", "-I"], capture_output=True, text=True).stdout.split()
+    others = [other for other in subprocess.run(["hostname", "-I"], capture_output=True, text=True).stdout.split()
+              if ":" not in other]
+    if not others:
+        print("note: this machine has no other IPv4 address to try the port on", flush=True)
     for other in others:
-        if ":" in other:
-            continue
         with socket.socket() as probe:
             probe.settimeout(2)
             if probe.connect_ex((other, port)) == 0:
