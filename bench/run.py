@@ -366,7 +366,8 @@ def main():
     if arguments.web:
         # Until the window takes keys, against the same page with nothing to run; the first
         # contentful paint beside it, without a budget.
-        for key, what, budget in (("ready", "takes keys", True), ("paint", "first contentful paint", False)):
+        for key, what, budget in (("ready", "takes keys", True), ("running", "runs (Enter and OK work)", False),
+                                  ("paint", "first contentful paint", False)):
             game_value = statistics.median(run[key] for run in web["startup"]["game"])
             floor_value = statistics.median(run[key] for run in web["startup"]["floor"])
             ratio = statistics.median(one[key] / other[key] for one, other in zip(web["startup"]["game"],

@@ -57,9 +57,13 @@ TFHangman::TFHangman()
     , ImHangman(elementById("ImHangman"))
     , steps_(*this)
 {
-    // The page may have been restored with a box's text (the browser's form restoration).
-    setText(Control::MaskEdSuchwort, u"");
-    setText(Control::Edeingabe, u"");
+    for (Control label : {Control::LBEingabe, Control::LbWort, Control::Lbversuche})
+        labelTexts_[static_cast<std::size_t>(label)] = gameText(element(label)["textContent"]);
+    // The page gives the secret-word box the focus as soon as it shows (autofocus), so a word
+    // may be typed before the game runs: it is kept if the boxes may take it, and refused
+    // whole if not. (So is a text the browser restored into a box.)
+    boxChanged(Control::MaskEdSuchwort);
+    boxChanged(Control::Edeingabe);
     focus(Control::MaskEdSuchwort);
 }
 
@@ -160,12 +164,19 @@ std::u16string TFHangman::text(Control control) const
 
 void TFHangman::setText(Control control, std::u16string_view text)
 {
-    // A label is as wide as its text by itself (hangman.css).
-    element(control).set(isBox(control) ? "value" : "textContent", jsText(text));
-    if (isBox(control))
+    if (isBox(control)) {
+        element(control).set("value", jsText(text));
         accepted_[boxIndex(control)] = text;
-    else
-        labelTexts_[static_cast<std::size_t>(control)] = text;
+        return;
+    }
+    // A label is as wide as its text by itself (hangman.css). The same text again changes
+    // nothing on the screen, and is not laid out again (a miss writes the pattern back as it
+    // was).
+    std::u16string& shown = labelTexts_[static_cast<std::size_t>(control)];
+    if (text == shown && element(control)["textContent"]["length"].as<std::size_t>() == shown.size())
+        return;
+    element(control).set("textContent", jsText(text));
+    shown = text;
 }
 
 void TFHangman::setVisible(Control control, bool visible)

@@ -37,7 +37,10 @@
 // browser process to the page, and the gaps between the events, are the same for both pages and
 // no work of either, so they are left out; painting the frame after it is left out in both too.
 // The word is put into the box by setting its value with an input event, which is not timed;
-// the guess box gets the focus with Tab, not timed either.
+// the guess box gets the focus with Tab in the game and from focus() in the floor, neither
+// timed. The floor's label is shown and empty before the round start, and takes the texts the
+// game showed after each key, read from the game's label in a run before the measured ones. The
+// layout's share is kept apart too, for the progress lines.
 
 import { spawn } from "node:child_process";
 import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -62,9 +65,11 @@ function progress(text) {
     process.stderr.write(`${text}\n`);
 }
 
+// Stops the benchmark: main() closes the browser and the server on the way out.
+class Failure extends Error {}
+
 function fail(text) {
-    process.stderr.write(`bench_web: ${text}\n`);
-    process.exit(1);
+    throw new Failure(text);
 }
 
 const USAGE = "usage: bench_web.mjs [--pairs N] [--runs N] SITE_DIR, or bench_web.mjs --write-floor SITE_DIR";
@@ -89,6 +94,8 @@ function readArguments() {
     }
     if (options.site === null)
         fail(USAGE);
+    if (!existsSync(join(options.site, "index.html")))
+        fail(`${options.site} holds no index.html: build the web preset first`);
     return options;
 }
 
@@ -103,7 +110,9 @@ const FLOOR_COMMENT = `<!-- The start-up and handling floor of the browser editi
 function floorOf(page) {
     const lines = page.split("\n").filter(line =>
         !/^<script src="hangman\.js"/.test(line) && !/<link rel="preload" href="hangman\.wasm"/.test(line));
-    const floor = lines.join("\n").replace("<input id=\"MaskEdSuchwort\" ", "<input id=\"MaskEdSuchwort\" autofocus ");
+    let floor = lines.join("\n");
+    if (!/<input id="MaskEdSuchwort"[^>]* autofocus/.test(floor))
+        floor = floor.replace("<input id=\"MaskEdSuchwort\" ", "<input id=\"MaskEdSuchwort\" autofocus ");
     if (floor.includes("<script") || !floor.includes(" autofocus "))
         fail("index.html has changed past what --write-floor knows: its script or the secret-word box is written otherwise");
     return floor.replace("<!DOCTYPE html>\n", `<!DOCTYPE html>\n${FLOOR_COMMENT}`);
@@ -150,8 +159,16 @@ function serve(folder) {
 
 // The init script of both pages. Nothing in it runs on its own but the focus watch.
 function instrument() {
-    const bench = { ready: null, key: null };
+    const bench = { ready: null, running: null, key: null };
     window.__hangmanBench = bench;
+    // The game runs, Enter and OK included, once its handler for the secret-word box's keys is
+    // in place; the floor has none, and takes what it takes from the start.
+    const addListener = EventTarget.prototype.addEventListener;
+    EventTarget.prototype.addEventListener = function (type, ...rest) {
+        if (bench.running === null && type === "keydown" && this instanceof Element && this.id === "MaskEdSuchwort")
+            bench.running = performance.now();
+        return addListener.call(this, type, ...rest);
+    };
     const box = () => document.getElementById("MaskEdSuchwort");
     const pictureShown = () => {
         const picture = document.getElementById("ImHangman");
@@ -211,7 +228,9 @@ async function openPage(browser, url) {
 }
 
 async function waitUntilReady(page, what) {
-    await page.waitForFunction(() => window.__hangmanBench?.ready != null);
+    // The game's page also until its handlers are in place; the floor has no script to wait for.
+    await page.waitForFunction(() => window.__hangmanBench?.ready != null
+        && (window.__hangmanBench.running != null || document.querySelector("script[src]") === null));
     const focused = await page.evaluate(() => document.activeElement?.id);
     if (focused !== "MaskEdSuchwort")
         fail(`${what}: the focus is on ${focused || "nothing"}, not on the secret-word box`);
@@ -225,7 +244,8 @@ async function startup(browser, url, what) {
         await go();
         await waitUntilReady(page, what);
         return await page.evaluate(() => new Promise(resolvePromise => {
-            const done = paint => resolvePromise({ ready: window.__hangmanBench.ready, paint });
+            const bench = window.__hangmanBench;
+            const done = paint => resolvePromise({ ready: bench.ready, running: bench.running ?? bench.ready, paint });
             const painted = performance.getEntriesByName("first-contentful-paint")[0];
             if (painted)
                 return done(painted.startTime);
@@ -361,18 +381,25 @@ async function main() {
     checkFloor(options.site, options.writeFloor);
     if (options.writeFloor)
         return;
-    const { chromium } = require("playwright-core");
+    let chromium;
+    try {
+        ({ chromium } = require("playwright-core"));
+    } catch {
+        fail("playwright-core is not in tests/web/node_modules: run npm ci in tests/web");
+    }
 
     // One copy of the site as it is now, with the floor beside its page, for all the runs.
     const folder = mkdtempSync(join(tmpdir(), "hangman-bench-web-"));
-    for (const name of readdirSync(options.site)) {
-        if (statSync(join(options.site, name)).isFile())
-            copyFileSync(join(options.site, name), join(folder, name));
-    }
-    copyFileSync(join(here, "floor.html"), join(folder, "floor.html"));
-    const server = await serve(folder);
-    const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: LAUNCH_ARGUMENTS });
+    let server = null;
+    let browser = null;
     try {
+        for (const name of readdirSync(options.site)) {
+            if (statSync(join(options.site, name)).isFile())
+                copyFileSync(join(options.site, name), join(folder, name));
+        }
+        copyFileSync(join(here, "floor.html"), join(folder, "floor.html"));
+        server = await serve(folder);
+        browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: LAUNCH_ARGUMENTS });
         const game = new URL("index.html", server.address).href;
         const floor = new URL("floor.html", server.address).href;
 
@@ -418,10 +445,15 @@ async function main() {
         result.browser = browser.version();
         process.stdout.write(`${JSON.stringify(result)}\n`);
     } finally {
-        await browser.close();
-        server.stop();
+        await browser?.close();
+        server?.stop();
         rmSync(folder, { recursive: true, force: true });
     }
 }
 
-await main();
+try {
+    await main();
+} catch (error) {
+    process.stderr.write(`bench_web: ${error instanceof Failure ? error.message : error.stack}\n`);
+    process.exitCode = 1;
+}

@@ -78,10 +78,13 @@ export class Session {
         await session.open();
     }
 
-    // Loads the page and waits until the game takes keys: the secret-word box has the focus.
+    // Loads the page and waits until the game runs: the secret-word box has the focus (which the
+    // page gives it as it shows) and the game's start, its handlers' set-up included, is done
+    // (Emscripten sets calledRun at the start of the one task that runs main and then them).
     async open() {
         await this.page.goto(this.address);
-        await this.page.waitForFunction(() => document.activeElement?.id === "MaskEdSuchwort", null, { timeout: 20000 });
+        await this.page.waitForFunction(() => document.activeElement?.id === "MaskEdSuchwort" && window.Module?.calledRun === true,
+            null, { timeout: 20000 });
     }
 
     async stop() {
