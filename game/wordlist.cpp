@@ -218,12 +218,31 @@ WordList loadWordList(const FileName& file, std::size_t largest)
 #else
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
 #endif
-    // Read into storage that nothing fills first: the file overwrites all of it. (Plain new[]
-    // rather than make_unique_for_overwrite, which the browser edition's libc++ lacks.)
-    const std::unique_ptr<char[]> text(new char[static_cast<std::size_t>(size)]);
-    if (!in || std::fread(text.get(), 1, static_cast<std::size_t>(size), in.get()) != size)
+    if (!in)
         return refused(WordListProblem::Unreadable);
-    return readWordList({text.get(), static_cast<std::size_t>(size)});
+    // The size stat gives is where reading starts, not where it ends: files in /proc and /sys say
+    // 0 and hold text, and a file may grow while it is read. So the file is read to its end, one
+    // byte past its stated size first, and further in growing steps, never past `largest`.
+    // Storage that nothing fills first: the file overwrites what is used of it. (Plain new[]
+    // rather than make_unique_for_overwrite, which the browser edition's libc++ lacks.)
+    std::size_t capacity = static_cast<std::size_t>(size) + 1;
+    std::unique_ptr<char[]> text(new char[capacity]);
+    std::size_t length = 0;
+    for (;;) {
+        length += std::fread(text.get() + length, 1, capacity - length, in.get());
+        if (length > largest)
+            return refused(WordListProblem::TooLarge);
+        if (length < capacity)
+            break;
+        const std::size_t larger = std::min(std::max(2 * capacity, std::size_t{64} << 10), largest + 1);
+        std::unique_ptr<char[]> grown(new char[larger]);
+        std::copy(text.get(), text.get() + length, grown.get());
+        text = std::move(grown);
+        capacity = larger;
+    }
+    if (std::ferror(in.get()))
+        return refused(WordListProblem::Unreadable);
+    return readWordList({text.get(), length});
 }
 
 } // namespace hangman

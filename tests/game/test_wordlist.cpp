@@ -3,6 +3,9 @@
 #include "wordpicker.h"
 
 #include <filesystem>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <fstream>
 #include <map>
 #include <string>
@@ -91,6 +94,23 @@ TEST_CASE(filesThatCannotBeRead)
     CHECK_EQUAL(show(loadWordList(small.path.native(), 9).problem), show(WordListProblem::TooLarge));
     CHECK_EQUAL(show(loadWordList(small.path.native(), 10).problem), show(std::optional<WordListProblem>{}));
 }
+
+#ifdef __linux__
+// A file in /proc says it is empty and holds text all the same: it is read to its end, and
+// refused as too large when it is.
+TEST_CASE(filesThatSayTheyAreEmpty)
+{
+    char name[16] = {};
+    prctl(PR_GET_NAME, name);
+    prctl(PR_SET_NAME, "Galgen"); // the thread's name, as /proc/thread-self/comm shows it
+    const WordList named = loadWordList("/proc/thread-self/comm");
+    prctl(PR_SET_NAME, name);
+    CHECK_EQUAL(show(named.problem), show(std::optional<WordListProblem>{}));
+    CHECK_EQUAL(named.words, (std::vector<std::string>{"Galgen"}));
+    // /proc/self/maps holds far more than 64 bytes, though stat calls it empty.
+    CHECK_EQUAL(show(loadWordList("/proc/self/maps", 64).problem), show(WordListProblem::TooLarge));
+}
+#endif
 
 TEST_CASE(pickerNeverRepeatsTheLastWord)
 {
