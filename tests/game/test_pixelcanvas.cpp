@@ -437,7 +437,7 @@ TEST_CASE(outsideIsNotPainted)
         const checks::Row row(std::to_string(w) + "x" + std::to_string(h));
         PixelCanvas empty(w, h, kScheme);
         drawStrokesSoFar(empty, 0);
-        clearFigure(empty, w, h);
+        clearFigure(empty, empty.width(), empty.height()); // as the steps clear: at the surface's size
         empty.ellipse({-5, -5, 5, 5});
         empty.moveTo({0, 0});
         empty.lineTo({most, most});
