@@ -4,6 +4,7 @@
 #include "domtext.h"
 
 #include <algorithm>
+#include <utility>
 
 using emscripten::val;
 using hangman::Control;
@@ -18,23 +19,14 @@ constexpr std::uint16_t kComposingKey = 229;
 // The tab order of the controls that take the focus.
 constexpr std::array kTabOrder = {Control::Edeingabe, Control::MaskEdSuchwort, Control::BTOk};
 
-const char* idOf(Control control)
+// The page's element of each control, by its field name, in the order of Control.
+constexpr std::array<const char*, 6> kElementIds = {"LBEingabe", "Edeingabe", "LbWort", "Lbversuche", "MaskEdSuchwort", "BTOk"};
+
+std::array<val, kElementIds.size()> pageControls()
 {
-    switch (control) {
-    case Control::LBEingabe:
-        return "LBEingabe";
-    case Control::Edeingabe:
-        return "Edeingabe";
-    case Control::LbWort:
-        return "LbWort";
-    case Control::Lbversuche:
-        return "Lbversuche";
-    case Control::MaskEdSuchwort:
-        return "MaskEdSuchwort";
-    case Control::BTOk:
-        return "BTOk";
-    }
-    return "";
+    return []<std::size_t... at>(std::index_sequence<at...>) {
+        return std::array<val, kElementIds.size()>{elementById(kElementIds[at])...};
+    }(std::make_index_sequence<kElementIds.size()>());
 }
 
 std::size_t boxIndex(Control box)
@@ -51,9 +43,7 @@ bool typeable(std::u16string_view text)
 
 TFHangman::TFHangman()
     : window_(elementById("FHangman"))
-    , controls_{elementById(idOf(Control::LBEingabe)), elementById(idOf(Control::Edeingabe)),
-                elementById(idOf(Control::LbWort)),    elementById(idOf(Control::Lbversuche)),
-                elementById(idOf(Control::MaskEdSuchwort)), elementById(idOf(Control::BTOk))}
+    , controls_(pageControls())
     , ImHangman(elementById("ImHangman"))
     , steps_(*this)
 {
