@@ -22,8 +22,8 @@ budget is absolute: far below what a person notices, whatever the machine.
 Browser edition (with --web SITE_DIR): bench/web/bench_web.mjs drives Debian's Chromium through
 Playwright and hands its figures over as JSON on its standard output. Start-up: from the
 navigation's start until the window takes keys (the focus on the secret-word box, the picture
-shown), each run in a fresh browser context, against bench/web/floor.html, the same page with
-nothing to run, in pairs whose order swaps; the ratio is the median of the pairs' ratios.
+shown), each run in a fresh browser context, against the same page with nothing to run (its script
+left out; bench_web.mjs makes it from the site's page), in pairs whose order swaps; the ratio is the median of the pairs' ratios.
 Handling: the page's own work for Enter (the round start) and for one guess key on 100,000
 characters, each event's listeners and the layout they need, against the floor page's label
 taking the same text in a listener of the same key. Beside them the site's bytes compressed

@@ -4,12 +4,9 @@
 // table and holds the budgets. Progress goes to standard error.
 //
 // Usage: node bench/web/bench_web.mjs [--pairs N] [--runs N] SITE_DIR
-//        node bench/web/bench_web.mjs --write-floor SITE_DIR
-// (--write-floor makes bench/web/floor.html anew from the site's index.html, after a change of
-// the page; the benchmark refuses to run while the floor is not the page less what runs.)
 //
-// Both pages, the game's (SITE_DIR/index.html) and the floor (bench/web/floor.html: the same
-// page with nothing to run), are served from one folder by the game's own server (web/serve.py)
+// Both pages, the game's (SITE_DIR/index.html) and the floor (floor.html, made from it for each
+// run: the same page with nothing to run), are served from one folder by the game's own server (web/serve.py)
 // on 127.0.0.1, so that they come with the same headers over the same kind of connection, and
 // both get the same init script, which takes every time inside the page with performance.now().
 //
@@ -72,16 +69,14 @@ function fail(text) {
     throw new Failure(text);
 }
 
-const USAGE = "usage: bench_web.mjs [--pairs N] [--runs N] SITE_DIR, or bench_web.mjs --write-floor SITE_DIR";
+const USAGE = "usage: bench_web.mjs [--pairs N] [--runs N] SITE_DIR";
 
 function readArguments() {
-    const options = { pairs: 15, runs: 9, site: null, writeFloor: false };
+    const options = { pairs: 15, runs: 9, site: null };
     const rest = process.argv.slice(2);
     while (rest.length > 0) {
         const argument = rest.shift();
-        if (argument === "--write-floor") {
-            options.writeFloor = true;
-        } else if (argument === "--pairs" || argument === "--runs") {
+        if (argument === "--pairs" || argument === "--runs") {
             const value = Number(rest.shift());
             if (!Number.isInteger(value) || value < 1)
                 fail(`${argument} takes a whole number of at least 1`);
@@ -104,7 +99,7 @@ function readArguments() {
 const FLOOR_COMMENT = `<!-- The start-up and handling floor of the browser edition (bench/web/bench_web.mjs): the
      game's page with nothing to run, its script and the preload of its WebAssembly left out,
      and the browser's own autofocus giving the secret-word box the focus that the game gives
-     it. Made from web/index.html by bench_web.mjs --write-floor. -->
+     it. Made from the site's index.html by bench_web.mjs for each run. -->
 `;
 
 function floorOf(page) {
@@ -114,20 +109,8 @@ function floorOf(page) {
     if (!/<input id="MaskEdSuchwort"[^>]* autofocus/.test(floor))
         floor = floor.replace("<input id=\"MaskEdSuchwort\" ", "<input id=\"MaskEdSuchwort\" autofocus ");
     if (floor.includes("<script") || !floor.includes(" autofocus "))
-        fail("index.html has changed past what --write-floor knows: its script or the secret-word box is written otherwise");
+        fail("index.html has changed past what the floor is made by: its script or the secret-word box is written otherwise");
     return floor.replace("<!DOCTYPE html>\n", `<!DOCTYPE html>\n${FLOOR_COMMENT}`);
-}
-
-function checkFloor(site, write) {
-    const expected = floorOf(readFileSync(join(site, "index.html"), "utf8"));
-    const path = join(here, "floor.html");
-    if (write) {
-        writeFileSync(path, expected);
-        progress(`bench_web: wrote ${path}`);
-    } else if (!existsSync(path) || readFileSync(path, "utf8") !== expected) {
-        fail("bench/web/floor.html is no longer the site's index.html less what runs; after a change of the page, "
-            + "make it anew with: node bench/web/bench_web.mjs --write-floor SITE_DIR");
-    }
 }
 
 // The files a page loads: what its markup links (href, src) and what its style sheet's url()s
@@ -378,9 +361,6 @@ function sizes(folder) {
 
 async function main() {
     const options = readArguments();
-    checkFloor(options.site, options.writeFloor);
-    if (options.writeFloor)
-        return;
     let chromium;
     try {
         ({ chromium } = require("playwright-core"));
@@ -397,7 +377,7 @@ async function main() {
             if (statSync(join(options.site, name)).isFile())
                 copyFileSync(join(options.site, name), join(folder, name));
         }
-        copyFileSync(join(here, "floor.html"), join(folder, "floor.html"));
+        writeFileSync(join(folder, "floor.html"), floorOf(readFileSync(join(options.site, "index.html"), "utf8")));
         server = await serve(folder);
         browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: LAUNCH_ARGUMENTS });
         const game = new URL("index.html", server.address).href;
