@@ -145,8 +145,7 @@ class WineSession(Session):
         return os.path.join(self.workdir, "colours-before.reg")
 
     def _export_colours(self):
-        run("wine", "reg", "export", self.COLOURS_KEY, windows_path(self._saved_colours()), "/y", env=self.env,
-            timeout=120)
+        self._reg("export", self.COLOURS_KEY, windows_path(self._saved_colours()), "/y")
 
     def _write_colours(self, colours):
         path = os.path.join(self.workdir, "colours.reg")
@@ -157,7 +156,19 @@ class WineSession(Session):
         return path
 
     def _import_registry(self, path):
-        run("wine", "reg", "import", windows_path(path), env=self.env, timeout=120)
+        self._reg("import", windows_path(path))
+
+    def _reg(self, *args):
+        # Wine's reg says why when it fails. Once in a full test run it ended with status 1 and
+        # nothing said, right after the previous test's wineserver had gone: Wine itself did not
+        # start then, so the call is made once more with the prefix's server settled.
+        result = run("wine", "reg", *args, env=self.env, timeout=120, check_status=False)
+        if result.returncode != 0 and not (result.stdout.strip() or result.stderr.strip()):
+            run("wineserver", "-w", env=self.env, check_status=False, timeout=60)
+            result = run("wine", "reg", *args, env=self.env, timeout=120, check_status=False)
+        if result.returncode != 0:
+            said = result.stderr.strip() or result.stdout.strip()
+            raise Failure(f"wine reg {' '.join(args)} failed ({result.returncode}): {said}")
 
     def switch_colours(self, colours):
         """The desk's colours change while the game runs, as Windows' colour settings change them."""
@@ -168,7 +179,7 @@ class WineSession(Session):
     PIXEL_DENSITY = [r"HKCU\Control Panel\Desktop", "/v", "LogPixels"]
 
     def _set_pixel_density(self, change):
-        run("wine", "reg", *change[:1], *change[1:], "/f", env=self.env, timeout=120)
+        self._reg(*change, "/f")
 
     def _start_game(self):
         self.game = self._spawn("game", ["wine", self.game_path, *self.game_arguments()])
