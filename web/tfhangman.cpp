@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "domtext.h"
+#include "spokenstate.h"
 
 #include <algorithm>
 #include <utility>
@@ -44,6 +45,7 @@ bool typeable(std::u16string_view text)
 TFHangman::TFHangman()
     : window_(elementById("FHangman"))
     , controls_(pageControls())
+    , announcements_{elementById("announcement0"), elementById("announcement1")}
     , ImHangman(elementById("ImHangman"))
     , steps_(*this)
 {
@@ -216,8 +218,15 @@ bool TFHangman::renewFigure()
 
 void TFHangman::stateChanged()
 {
-    // Nothing more to do here: the labels already hold the state. (A live region for screen
-    // readers comes with the browser edition's accessibility.)
+    // A screen reader speaks a live region when its text changes, and a guess repeated leaves
+    // the state as it was: two regions take turns, the new text going into the one that is
+    // empty, so that every step is heard. Polite, so the key's own echo is not cut off.
+    const auto label = [this](Control control) -> const std::u16string& { return labelTexts_[static_cast<std::size_t>(control)]; };
+    const bool patternShown = !element(Control::LbWort)["hidden"].as<bool>();
+    const std::u16string spoken = hangman::spokenState(patternShown ? label(Control::LbWort) : std::u16string(), label(Control::Lbversuche));
+    announcements_[nextAnnouncement_].set("textContent", jsText(spoken));
+    nextAnnouncement_ = 1 - nextAnnouncement_;
+    announcements_[nextAnnouncement_].set("textContent", std::string());
 }
 
 } // namespace web

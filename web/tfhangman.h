@@ -61,6 +61,9 @@ private:
     // from LbWort, and on a page its text can be changed by others (the browser's translation,
     // an extension): the game reads what it wrote.
     std::array<std::u16string, 6> labelTexts_;
+    // The two live regions that tell a screen reader the state, and the one to write next.
+    std::array<emscripten::val, 2> announcements_;
+    std::size_t nextAnnouncement_ = 0;
     FigureImage ImHangman;
     MessageBox messages_;
     hangman::GameSteps steps_;

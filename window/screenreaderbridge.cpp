@@ -1,6 +1,6 @@
 #include "screenreaderbridge.h"
 
-#include "gametexts.h"
+#include "spokenstate.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -150,34 +150,6 @@ ScreenReaderBridge::~ScreenReaderBridge()
     QAccessible::removeActivationObserver(this);
 }
 
-QString ScreenReaderBridge::spokenState(const QString& pattern, const QString& tries)
-{
-    // One pass over the pattern, since it is spoken after every guess and may be long: its words
-    // (the characters between the blanks) joined by one blank, a hidden position as its word.
-    const QStringView blank(gametexts::kSpokenBlank);
-    QString spoken;
-    spoken.reserve(pattern.size() * blank.size() + tries.size() + 2);
-    for (qsizetype at = 0; at < pattern.size();) {
-        if (pattern[at] == u' ') {
-            ++at;
-            continue;
-        }
-        const qsizetype start = at;
-        while (at < pattern.size() && pattern[at] != u' ')
-            ++at;
-        const QStringView word = QStringView(pattern).sliced(start, at - start);
-        if (!spoken.isEmpty())
-            spoken += u' ';
-        spoken += word == u"_" ? blank : word;
-    }
-    QString spokenTries = tries;
-    spokenTries.replace(u':', u' ');
-    spokenTries = spokenTries.simplified();
-    if (spoken.isEmpty())
-        return spokenTries;
-    return spoken + QStringLiteral(", ") + spokenTries;
-}
-
 void ScreenReaderBridge::stateChanged()
 {
     // Setting a long description costs as much as showing the pattern, so it is kept only while
@@ -192,7 +164,11 @@ void ScreenReaderBridge::stateChanged()
 
 QString ScreenReaderBridge::currentState() const
 {
-    return spokenState(pattern_.isVisible() ? pattern_.text() : QString(), tries_.text());
+    const QString pattern = pattern_.isVisible() ? pattern_.text() : QString();
+    const QString tries = tries_.text();
+    return QString::fromStdU16String(hangman::spokenState(
+        {reinterpret_cast<const char16_t*>(pattern.utf16()), std::size_t(pattern.size())},
+        {reinterpret_cast<const char16_t*>(tries.utf16()), std::size_t(tries.size())}));
 }
 
 void ScreenReaderBridge::accessibilityActiveChanged(bool active)

@@ -36,10 +36,6 @@ public:
     // The labels have changed: tells a running screen reader the new state.
     void stateChanged();
 
-    // What a screen reader says for the labels' texts: the pattern with its blanks as a word,
-    // then the tries without the colon that the default punctuation level would name.
-    static QString spokenState(const QString& pattern, const QString& tries);
-
 private:
     void accessibilityActiveChanged(bool active) override;
     QString currentState() const;

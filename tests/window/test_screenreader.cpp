@@ -1,4 +1,5 @@
 #include "screenreaderbridge.h"
+#include "spokenstate.h"
 #include "windowdriver.h"
 
 #include <QAccessible>
@@ -107,7 +108,7 @@ void ScreenReaderTest::spokenState()
     QFETCH(QString, pattern);
     QFETCH(QString, tries);
     QFETCH(QString, spoken);
-    QCOMPARE(ScreenReaderBridge::spokenState(pattern, tries), spoken);
+    QCOMPARE(QString::fromStdU16String(hangman::spokenState(pattern.toStdU16String(), tries.toStdU16String())), spoken);
 }
 
 void ScreenReaderTest::nothingIsMadeWithoutScreenReader()
