@@ -39,6 +39,7 @@ void GameSteps::BTOkClick()
     treffer = round->treffer;
     versuche = round->versuche;
     controls_.setText(Control::LbWort, codepage::decode(round->pattern));
+    roundRunning_ = true;
     controls_.stateChanged();
 }
 
@@ -95,6 +96,7 @@ void GameSteps::neustart()
     controls_.setVisible(Control::Edeingabe, false);
     controls_.setVisible(Control::LbWort, true);
 
+    roundRunning_ = false;
     const RoundReset reset = resetRound();
     controls_.setText(Control::LbWort, codepage::decode(reset.pattern));
     controls_.setText(Control::MaskEdSuchwort, u"");
@@ -110,7 +112,8 @@ void GameSteps::neustart()
 void GameSteps::playAlone(WordPicker& words)
 {
     words_ = &words;
-    startRoundAlone();
+    if (!roundRunning_)
+        startRoundAlone();
 }
 
 void GameSteps::startRoundAlone()

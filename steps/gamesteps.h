@@ -37,6 +37,8 @@ public:
     void coloursChanged();
     // Play alone from now on: at once and after every reset, the next word of `words` goes into
     // the secret-word box and is confirmed as a typed one is, and the guess box takes the focus.
+    // A round already being played (the browser's list may come after a word was typed) goes
+    // on, and playing alone starts at its end.
     void playAlone(WordPicker& words);
 
 private:
@@ -44,6 +46,7 @@ private:
 
     GameControls& controls_;
     WordPicker* words_ = nullptr;
+    bool roundRunning_ = false;
 
     std::string suchwort;
     std::int32_t treffer = 0;

@@ -41,7 +41,11 @@ std::u16string versionText()
 
 LoadedWords loadWords(const FileName& file, std::u16string_view shownName)
 {
-    WordList list = loadWordList(file);
+    return loadedWords(loadWordList(file), shownName);
+}
+
+LoadedWords loadedWords(WordList list, std::u16string_view shownName)
+{
     if (!list.problem)
         return {WordPicker(std::move(list.words)), {}};
     std::u16string problem = gametexts::kListBeforeName + std::u16string(shownName) + gametexts::kListAfterName;

@@ -24,5 +24,7 @@ struct LoadedWords {
 };
 
 LoadedWords loadWords(const FileName& file, std::u16string_view shownName);
+// The same for a list read by other means (the browser reads a file the player chooses).
+LoadedWords loadedWords(WordList list, std::u16string_view shownName);
 
 } // namespace hangman

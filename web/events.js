@@ -1,6 +1,23 @@
 // The page's events, handed to the game's handlers (main.cpp) as they come. Nothing is decided
 // here but what the browser itself would otherwise do with a key: the game's C++ decides the rest.
 // Appended to the generated hangman.js (--post-js), so the handlers are in scope as _hangman_….
+// Playing alone: a word list read here and handed over as Module.wordList (its name as the
+// player knows it, its size, its bytes, or none when it could not be read or is too large to
+// be a list). The shipped list comes from the page's folder; a list of one's own is read in
+// the browser and sent nowhere.
+const handOverWordList = list => {
+    Module.wordList = list;
+    _hangman_wordListArrived();
+};
+Module.fetchWordList = () => {
+    const name = "wortliste.txt";
+    fetch(name)
+        .then(response => response.ok ? response.arrayBuffer()
+            .then(bytes => handOverWordList({ name, size: bytes.byteLength, bytes: new Uint8Array(bytes), missing: false }))
+            : handOverWordList({ name, size: 0, bytes: null, missing: response.status === 404 }))
+        .catch(() => handOverWordList({ name, size: 0, bytes: null, missing: false }));
+};
+
 Module.postRun = (Module.postRun || []).concat(() => {
     const byId = id => document.getElementById(id);
     const windowArea = byId("FHangman");
@@ -48,4 +65,21 @@ Module.postRun = (Module.postRun || []).concat(() => {
         }
     });
     window.addEventListener("focus", () => _hangman_pageActivated());
+    const ownList = byId("ownListFile");
+    ownList.addEventListener("change", () => {
+        const file = ownList.files[0];
+        ownList.value = "";
+        if (!file)
+            return;
+        const list = bytes => ({ name: file.name, size: file.size, bytes, missing: false });
+        if (file.size > Module.largestWordList)
+            return handOverWordList(list(null));
+        file.arrayBuffer()
+            .then(bytes => handOverWordList(list(new Uint8Array(bytes))))
+            .catch(() => handOverWordList(list(null)));
+    });
+    // The desk's light or dark preference, and forced colours (a contrast theme), change the
+    // page's system colours, which the figure is drawn in.
+    ["(prefers-color-scheme: dark)", "(forced-colors: active)"].forEach(query =>
+        matchMedia(query).addEventListener("change", () => _hangman_coloursChanged()));
 });

@@ -53,6 +53,16 @@ EMSCRIPTEN_KEEPALIVE void hangman_tabFromWindow(int backwards)
     FHangman->tabFromWindow(backwards != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void hangman_wordListArrived()
+{
+    FHangman->wordListArrived();
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_coloursChanged()
+{
+    FHangman->coloursChanged();
+}
+
 } // extern "C"
 
 int main()

@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "domtext.h"
+#include "playalone.h"
 #include "spokenstate.h"
 
 #include <algorithm>
@@ -57,6 +58,57 @@ TFHangman::TFHangman()
     boxChanged(Control::MaskEdSuchwort);
     boxChanged(Control::Edeingabe);
     focus(Control::MaskEdSuchwort);
+    const val search = val::global("location")["search"];
+    if (val::global("URLSearchParams").new_(search).call<bool>("has", val("allein")))
+        startAlone();
+}
+
+void TFHangman::startAlone()
+{
+    // The links beside the window: back to two players, and a list of one's own.
+    elementById("playAlone").set("hidden", true);
+    elementById("playTogether").set("hidden", false);
+    elementById("ownList").set("hidden", false);
+    val module = val::global("Module");
+    module.set("largestWordList", static_cast<double>(hangman::kLargestWordList));
+    module.call<void>("fetchWordList");
+}
+
+void TFHangman::wordListArrived()
+{
+    // A message's steps go on once it is closed; the list must not start a round under it.
+    if (showingMessage_) {
+        listWaiting_ = true;
+        return;
+    }
+    takeWordList();
+}
+
+void TFHangman::takeWordList()
+{
+    const val list = val::global("Module")["wordList"];
+    hangman::WordList read;
+    const val bytes = list["bytes"];
+    if (list["missing"].as<bool>())
+        read.problem = hangman::WordListProblem::Missing;
+    else if (list["size"].as<double>() > static_cast<double>(hangman::kLargestWordList))
+        read.problem = hangman::WordListProblem::TooLarge;
+    else if (bytes.isNull() || bytes.isUndefined())
+        read.problem = hangman::WordListProblem::Unreadable;
+    else {
+        std::string text(bytes["length"].as<std::size_t>(), '\0');
+        val(emscripten::typed_memory_view(text.size(), reinterpret_cast<std::uint8_t*>(text.data()))).call<void>("set", bytes);
+        read = hangman::readWordList(text);
+    }
+    hangman::LoadedWords loaded = hangman::loadedWords(std::move(read), gameText(list["name"]));
+    if (!loaded.words) {
+        showMessage(loaded.problem);
+        return;
+    }
+    const bool alone = words_.has_value();
+    words_.emplace(std::move(*loaded.words));
+    if (!alone)
+        steps_.playAlone(*words_);
 }
 
 val TFHangman::element(Control control) const
@@ -147,6 +199,13 @@ void TFHangman::tabFromWindow(bool backwards)
     }
 }
 
+void TFHangman::coloursChanged()
+{
+    // The figure is made anew from the round's state, also while a message is up: it shows
+    // behind the message, and drawing waits for nobody.
+    steps_.coloursChanged();
+}
+
 std::u16string TFHangman::text(Control control) const
 {
     if (!isBox(control))
@@ -199,6 +258,8 @@ void TFHangman::showMessage(std::u16string_view text)
     showingMessage_ = true;
     messages_.show(text);
     showingMessage_ = false;
+    if (std::exchange(listWaiting_, false))
+        takeWordList();
 }
 
 hangman::Canvas& TFHangman::figure()

@@ -8,11 +8,13 @@
 #include "gamecontrols.h"
 #include "gamesteps.h"
 #include "messagebox.h"
+#include "wordpicker.h"
 
 #include <emscripten/val.h>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace web {
 
@@ -34,6 +36,12 @@ public:
     // Tab (or Shift+Tab) while the window itself has the focus: to the first (or last) shown
     // control, as the desktop's focus chain goes round.
     void tabFromWindow(bool backwards);
+    // The page's colour scheme has changed (light or dark, forced colours on or off).
+    void coloursChanged();
+    // Playing alone (the address's ?allein): a word list has been read (Module.wordList), the
+    // shipped one or one the player chose; its words are played from the next round on, or at
+    // once when none is being played.
+    void wordListArrived();
 
     // GameControls
     std::u16string text(hangman::Control control) const override;
@@ -48,6 +56,8 @@ public:
     void stateChanged() override;
 
 private:
+    void startAlone();
+    void takeWordList();
     emscripten::val element(hangman::Control control) const;
     static bool isBox(hangman::Control control);
     bool hasFocus(hangman::Control control) const;
@@ -68,6 +78,10 @@ private:
     MessageBox messages_;
     hangman::GameSteps steps_;
     bool showingMessage_ = false;
+    // The words played alone; the steps hold on to them, so a new list takes their place.
+    std::optional<hangman::WordPicker> words_;
+    // A list that came while a message was up, taken once it is closed.
+    bool listWaiting_ = false;
 };
 
 } // namespace web

@@ -510,6 +510,94 @@ test("random_storm", async s => {
     check(s.errors.length === 0, `the page reported errors: ${s.errors.join("; ")}`);
 });
 
+// --- playing alone
+
+const WON = "Gewonnen! Glückwunsch.";
+const LOST = "Verloren! Das richtige wort war: ";
+const NO_WORD = "Kein Wort der Datei taugt für eine Runde (4 bis 12 Buchstaben, groß geschrieben, nur A bis Z, Ä, Ö, Ü und ß).";
+const ALONE = { query: "?allein" };
+
+// The pattern of a word with the letters shown that have been guessed (in capitals, as the
+// label shows them).
+function patternOf(word, guessed = "") {
+    return [...word.toUpperCase()].map(letter => ` ${guessed.toUpperCase().includes(letter) ? letter : "_"}`).join("");
+}
+
+// A round started by itself: the guess box shown and focused, the tries full.
+async function expectRoundAlone(s, pattern, when) {
+    await s.page.waitForFunction(() => document.activeElement?.id === "Edeingabe", null, { timeout: 5000 });
+    await expectPhase(s, GUESSING, when);
+    const shown = await s.text("LbWort");
+    check(pattern === undefined ? /^( _){4,12}$/.test(shown) : shown === pattern, `${when}: the pattern is "${shown}"`);
+    check((await s.text("Lbversuche")).replace(" ", "") === "Versuche:11", `${when}: the tries read "${await s.text("Lbversuche")}"`);
+    return shown;
+}
+
+// Eleven misses no word of a list can hold (less those already made); the loss message's word.
+async function loseRound(s, made = 0) {
+    await s.guesses("1234567890,".slice(made));
+    const message = await s.waitForMessage();
+    check(message.startsWith(LOST), `the message after eleven misses is "${message}"`);
+    return message.slice(LOST.length);
+}
+
+// A file of the player's own, chosen in the page's file chooser.
+async function chooseList(s, name, bytes) {
+    await s.page.locator("#ownListFile").setInputFiles({ name, mimeType: "text/plain", buffer: Buffer.from(bytes) });
+}
+
+test("alone_shipped_list", async s => {
+    // The links beside the window: back to two players, and a list of one's own.
+    check(await s.page.getByRole("link", { name: "Zu zweit spielen" }).isVisible(), "no link back to two players");
+    check(!(await s.page.getByRole("link", { name: "Allein spielen" }).isVisible()), "the link to play alone shows while alone");
+    const first = await expectRoundAlone(s, undefined, "at the start");
+    const word = await loseRound(s);
+    check(patternOf(word) === first, `the lost word "${word}" does not fit the pattern "${first}"`);
+    const { readFileSync } = await import("node:fs");
+    const shipped = readFileSync(new URL("../../texts/wortliste.txt", import.meta.url), "utf8").split("\n").map(line => line.trim().toUpperCase());
+    check(shipped.includes(word), `"${word}" is not in texts/wortliste.txt`);
+    await s.page.keyboard.press("Enter");
+    await s.waitForNoMessage();
+    await expectRoundAlone(s, undefined, "after the lost round");
+}, ALONE);
+
+test("alone_own_list", async s => {
+    await expectRoundAlone(s, undefined, "at the start");
+    // A list of one's own takes over from the next round: the round being played goes on.
+    await chooseList(s, "igel.txt", "# Tiere\nIgel\nigel\nIGEL\n");
+    await s.press("1");
+    check((await s.text("Lbversuche")) === "Versuche: 10", "the round did not go on after a list was chosen");
+    await loseRound(s, 1);
+    await s.page.keyboard.press("Enter");
+    await s.waitForNoMessage();
+    await expectRoundAlone(s, patternOf("Igel"), "the first round from the own list");
+    for (const [letter, shown] of [["i", "I"], ["g", "IG"], ["e", "IGE"]]) {
+        await s.press(letter);
+        await expectTexts(s, patternOf("Igel", shown), "Versuche:11");
+    }
+    await s.press("l");
+    check((await s.waitForMessage()) === WON, `the message after the last letter is "${await s.message()}"`);
+    await s.page.keyboard.press("Escape");
+    await s.waitForNoMessage();
+    await expectRoundAlone(s, patternOf("Igel"), "after the won round");
+    // Lists that give no words are told in the game's own words, and the game goes on with the
+    // list it had.
+    const bad = [
+        ["kaputt.txt", Buffer.from([0x49, 0x67, 0x65, 0x6c, 0x0a, 0xff, 0x0a]), "Wortliste „kaputt.txt“: Die Datei ist kein UTF-8-Text, Zeile 2."],
+        ["leer.txt", "ab\nDDR\nCafé\n", `Wortliste „leer.txt“: ${NO_WORD}`],
+    ];
+    for (const [name, bytes, expected] of bad) {
+        await chooseList(s, name, bytes);
+        check((await s.waitForMessage()) === expected, `the message for ${name} is "${await s.message()}"`);
+        await s.page.keyboard.press("Enter");
+        await s.waitForNoMessage();
+        await expectPhase(s, GUESSING, `after the message for ${name}`);
+        check((await s.focused()) === "Edeingabe", `the focus is on "${await s.focused()}" after the message for ${name}`);
+    }
+    await s.press("x");
+    check((await s.text("Lbversuche")) === "Versuche: 10", "the round did not go on after the bad lists");
+}, ALONE);
+
 async function main() {
     const args = process.argv.slice(2);
     if (args[0] === "--list") {

@@ -59,14 +59,17 @@ export class Session {
         return session;
     }
 
-    async begin(site, { scale = 1, viewport = { width: 800, height: 450 } }) {
+    // `query`: the address's query, such as "?allein"; `device`: more of the browser context's
+    // options (a phone's, a colour scheme).
+    async begin(site, { scale = 1, viewport = { width: 800, height: 450 }, query = "", device = {} }) {
         const session = this;
         ({ server: session.server, address: session.address } = await serve(site));
         session.browser = await chromium.launch({
             executablePath: BROWSER,
             args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
         });
-        session.context = await session.browser.newContext({ viewport, deviceScaleFactor: scale });
+        session.context = await session.browser.newContext({ viewport, deviceScaleFactor: scale, ...device });
+        session.query = query;
         session.errors = [];
         session.page = await session.context.newPage();
         session.page.on("pageerror", error => session.errors.push(error.message));
@@ -81,10 +84,12 @@ export class Session {
     // Loads the page and waits until the game runs: the secret-word box has the focus (which the
     // page gives it as it shows) and the game's start, its handlers' set-up included, is done
     // (Emscripten sets calledRun at the start of the one task that runs main and then them).
+    // Alone, the guess box has the focus once the first round has started by itself.
     async open() {
-        await this.page.goto(this.address);
-        await this.page.waitForFunction(() => document.activeElement?.id === "MaskEdSuchwort" && window.Module?.calledRun === true,
-            null, { timeout: 20000 });
+        await this.page.goto(this.address + this.query);
+        const first = this.query.includes("allein") ? "Edeingabe" : "MaskEdSuchwort";
+        await this.page.waitForFunction(first => document.activeElement?.id === first && window.Module?.calledRun === true,
+            first, { timeout: 20000 });
     }
 
     async stop() {
