@@ -2,6 +2,7 @@
 of a label's text against its background."""
 
 import collections
+import sys
 
 from session import check, hex_colour
 
@@ -70,3 +71,38 @@ def check_text(shot, box, name):
     check(ratio >= LEAST_TEXT_CONTRAST,
           f"{name}: text {hex_colour(ink)} on {hex_colour(background)} stands out only {ratio:.1f}:1")
     return ratio
+
+
+class WholeFigure:
+    """A picture that is the figure alone, as the browser's play-tests take it, in place of a
+    session that knows where the figure is on its screen."""
+
+    @staticmethod
+    def figure_colours(shot):
+        return shot.colours(0, 0, shot.width, shot.height)
+
+    @staticmethod
+    def figure_pixel(shot, x, y):
+        return shot.pixel(x, y)
+
+
+def main():
+    """contrast.py strokes|text WHEN < PICTURE.ppm: the contrast of the figure's strokes (the
+    picture is the figure) or of the text in the picture, printed; status 1 when too faint."""
+    from desk import Failure, Screenshot
+    kind, when = sys.argv[1:3]
+    shot = Screenshot(sys.stdin.buffer.read())
+    try:
+        if kind == "strokes":
+            ratio = check_strokes(WholeFigure, shot, when)
+        else:
+            ratio = check_text(shot, (0, 0, shot.width, shot.height), when)
+    except Failure as failure:
+        print(failure, file=sys.stderr)
+        return 1
+    print(f"{ratio:.2f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

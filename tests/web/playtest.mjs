@@ -4,7 +4,7 @@
 //
 // Usage: playtest.mjs --site FOLDER NAME   runs one test
 //        playtest.mjs --list               names the tests, one a line
-import { BLACK, FIGURE, WHITE, WINDOW_SIZE, check } from "./checks.mjs";
+import { BLACK, CheckFailed, FIGURE, WHITE, WINDOW_SIZE, check } from "./checks.mjs";
 
 const tests = {};
 const test = (name, body, options = {}) => { tests[name] = { body, options }; };
@@ -508,6 +508,89 @@ test("random_storm", async s => {
         check(!entering || (await s.message()) !== null || pattern === "", `after event ${event} word entry shows the pattern "${pattern}"`);
     }
     check(s.errors.length === 0, `the page reported errors: ${s.errors.join("; ")}`);
+});
+
+// --- colour schemes
+
+// The schemes a page can be given besides the standard light one: the desk's dark preference,
+// and forced colours (Windows' contrast themes), light and dark.
+const SCHEMES = {
+    dark: { colorScheme: "dark" },
+    forced_colours: { forcedColors: "active" },
+    forced_colours_dark: { colorScheme: "dark", forcedColors: "active" },
+};
+
+// The figure once its surface shows `surface` (a scheme's change repaints it).
+async function figureOn(s, surface, when) {
+    for (let attempt = 0; attempt < 50; ++attempt) {
+        const shot = await s.figure();
+        if (shot.pixel(10, 10) === surface)
+            return shot;
+        await s.page.waitForTimeout(20);
+    }
+    throw new CheckFailed(`${when}: the figure's surface is ${(await s.figure()).pixel(10, 10)}, not ${surface}`);
+}
+
+async function labelContrast(s, id, when) {
+    const box = await s.page.evaluate(id => {
+        const rect = document.getElementById(id).getBoundingClientRect();
+        return { x: rect.left, y: rect.top, width: rect.width, height: rect.height };
+    }, id);
+    return s.contrast("text", await s.screenshot(box), when);
+}
+
+for (const [name, media] of Object.entries(SCHEMES)) {
+    test(`scheme_${name}`, async s => {
+        // The first round on the scheme's field colours, a later one on its window colour.
+        await s.startRound("anna");
+        await s.guesses("bcd");
+        const first = s.contrast("strokes", await figureOn(s, await s.systemColour("Field"), "the first round"), "the first round");
+        const label = await labelContrast(s, "Lbversuche", "the tries label");
+        await s.guesses("efghijkl");
+        check((await s.waitForMessage()).startsWith(LOST), "no loss message after eleven misses");
+        await s.page.keyboard.press("Escape");
+        await s.waitForNoMessage();
+        await s.page.keyboard.press("Tab");
+        await s.type("ebbe");
+        await s.page.keyboard.press("Enter");
+        await s.page.keyboard.press("Tab");
+        await s.guesses("xyzq");
+        const later = s.contrast("strokes", await figureOn(s, await s.systemColour("ButtonFace"), "a later round"), "a later round");
+        const face = await s.systemColour("ButtonFace");
+        console.log(`${name}: strokes ${first}:1 in the first round, ${later}:1 in a later one (on ${face}); tries label ${label}:1`);
+        await s.keep(`web-${name.replaceAll("_", "-")}`);
+    }, { device: media });
+}
+
+test("scheme_switch", async s => {
+    // The scheme changes while a round runs: the figure is made anew in its colours with the
+    // round's strokes, and back in the light scheme it is as it was, pixel for pixel.
+    await s.startRound("anna");
+    await s.guesses("bcdfg");
+    const light = await s.figure();
+    const strokes = inked(light, WHITE);
+    for (const [name, media] of Object.entries(SCHEMES)) {
+        await s.page.emulateMedia({ colorScheme: "light", forcedColors: "none", ...media });
+        const shot = await figureOn(s, await s.systemColour("Field"), `switched to ${name}`);
+        const surface = shot.pixel(10, 10);
+        sameList([...inked(shot, surface)].sort(), [...strokes].sort(), `the strokes after switching to ${name}`);
+        s.contrast("strokes", shot, `switched to ${name}`);
+    }
+    await s.page.emulateMedia({ colorScheme: "light", forcedColors: "none" });
+    const back = await figureOn(s, WHITE, "back in the light scheme");
+    check(back.ppm().equals(light.ppm()), "back in the light scheme the figure is not as it was");
+    // A later round, switched to dark while it runs: on the window's colour.
+    await s.guesses("hijklm");
+    await s.waitForMessage();
+    await s.page.keyboard.press("Escape");
+    await s.waitForNoMessage();
+    await s.page.keyboard.press("Tab");
+    await s.type("ebbe");
+    await s.page.keyboard.press("Enter");
+    await s.page.keyboard.press("Tab");
+    await s.guesses("xyz");
+    await s.page.emulateMedia({ colorScheme: "dark" });
+    s.contrast("strokes", await figureOn(s, await s.systemColour("ButtonFace"), "a later round switched to dark"), "a later round switched to dark");
 });
 
 // --- playing alone

@@ -54,6 +54,10 @@ export function decodePng(buffer) {
     return {
         width,
         height,
+        // The picture as a binary PPM, the desktop play-tests' screenshot format.
+        ppm() {
+            return Buffer.concat([Buffer.from(`P6 ${width} ${height} 255\n`), pixels]);
+        },
         // "r,g,b" of a pixel, or undefined outside the picture.
         pixel(x, y) {
             if (x < 0 || y < 0 || x >= width || y >= height)

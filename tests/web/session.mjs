@@ -1,7 +1,7 @@
 // One browser with the game's page, for the play-tests: the site served by web/serve.py on
 // 127.0.0.1, Debian's Chromium driven by Playwright, keys as a German keyboard sends them, and
 // the page read back by its accessible roles, its texts and the pixels of screenshots.
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
@@ -14,7 +14,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const projectRoot = path.resolve(here, "..", "..");
 
 export const BROWSER = process.env.HANGMAN_CHROMIUM || "/usr/bin/chromium";
-import { check } from "./checks.mjs";
+import { CheckFailed, check } from "./checks.mjs";
 
 // Keys a US layout lacks, as a German keyboard sends them: the key, its place, the Windows
 // virtual-key code the browser reports, and its text.
@@ -200,6 +200,16 @@ export class Session {
             return { x: box.left, y: box.top, width: box.width, height: box.height };
         });
         return this.screenshot(area);
+    }
+
+    // The WCAG contrast of a screenshot's figure strokes ("strokes": the picture is the figure)
+    // or text ("text"), as the desktop play-tests measure it; fails when it is too faint.
+    contrast(kind, shot, when) {
+        const measured = spawnSync("/usr/bin/python3", [path.join(projectRoot, "tests", "playtest", "contrast.py"), kind, when],
+            { input: shot.ppm(), encoding: "utf8" });
+        if (measured.status !== 0)
+            throw new CheckFailed(measured.stderr.trim() || `contrast.py ended with ${measured.status}`);
+        return Number(measured.stdout);
     }
 
     // --- typing and clicking
