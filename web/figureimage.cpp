@@ -2,6 +2,7 @@
 
 #include "domtext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,15 +16,23 @@ namespace {
 constexpr int kCssWidth = 265;
 constexpr int kCssHeight = 249;
 
+// The screen's pixels to a CSS pixel of the page: the device's ratio (browser zoom included)
+// times the page's scale, which a phone's browser sets to fit the window to its screen. Less
+// than one pixel to a CSS pixel would cut the figure off: the surface then has one a CSS pixel
+// and is scaled down smoothly, where dropping every third column would drop whole strokes.
 double devicePixelRatio()
 {
-    const double ratio = val::global("window")["devicePixelRatio"].as<double>();
+    const val window = val::global("window");
+    const double device = window["devicePixelRatio"].as<double>();
+    const val viewport = window["visualViewport"];
+    const double page = viewport.isUndefined() || viewport.isNull() ? 1 : viewport["scale"].as<double>();
+    const double ratio = device * page;
     return ratio > 0 ? ratio : 1;
 }
 
 int devicePixels(int cssPixels)
 {
-    return static_cast<int>(std::lround(cssPixels * devicePixelRatio()));
+    return static_cast<int>(std::lround(cssPixels * std::max(devicePixelRatio(), 1.0)));
 }
 
 // "rgb(r, g, b)" or "rgba(r, g, b, a)", as getComputedStyle gives a colour.
@@ -78,8 +87,11 @@ hangman::Canvas& FigureImage::canvas()
         // At a ratio such as 1.5 the picture's CSS size is no whole number of device pixels;
         // the surface is, and the picture takes its size, so that the browser scales nothing.
         const double ratio = devicePixelRatio();
-        element_["style"].set("width", val(std::to_string(width / ratio) + "px"));
-        element_["style"].set("height", val(std::to_string(height / ratio) + "px"));
+        const double shown = std::max(ratio, 1.0);
+        element_["style"].set("width", val(std::to_string(width / shown) + "px"));
+        element_["style"].set("height", val(std::to_string(height / shown) + "px"));
+        if (ratio < 1)
+            element_["style"].set("imageRendering", val("auto"));
         context_ = element_.call<val>("getContext", val("2d"));
         canvas_ = std::make_unique<hangman::PixelCanvas>(width, height, pageSchemeColours(), [this] { show(); });
         show();
