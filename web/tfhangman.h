@@ -8,7 +8,7 @@
 #include "gamecontrols.h"
 #include "gamesteps.h"
 #include "messagebox.h"
-#include "wordpicker.h"
+#include "playalone.h"
 
 #include <emscripten/val.h>
 
