@@ -641,7 +641,7 @@ test("phone", async s => {
         return { pixels: canvas.width, shown: canvas.getBoundingClientRect().width * visualViewport.scale * devicePixelRatio };
     });
     check(Math.abs(surface.pixels - surface.shown) < 1, `the figure's ${surface.pixels} pixels are shown on ${surface.shown} of the screen's`);
-    await s.keep("web-phone");
+    await s.keep("web-phone", { screen: true });
 }, PHONE);
 
 // --- playing alone

@@ -185,12 +185,14 @@ export class Session {
         return decodePng(shot);
     }
 
-    // With HANGMAN_SCREENSHOTS set, keeps a picture of the window there (for the docs).
-    async keep(name) {
+    // With HANGMAN_SCREENSHOTS set, keeps a picture of the window there (for the docs), or of
+    // the whole screen with `{ screen: true }`.
+    async keep(name, { screen = false } = {}) {
         const folder = process.env.HANGMAN_SCREENSHOTS;
         if (!folder)
             return;
-        await this.page.screenshot({ path: path.join(folder, `${name}.png`), clip: { x: 0, y: 0, width: 555, height: 269 }, scale: "device", caret: "hide" });
+        const clip = screen ? undefined : { x: 0, y: 0, width: 555, height: 269 };
+        await this.page.screenshot({ path: path.join(folder, `${name}.png`), clip, scale: "device", caret: "hide" });
     }
 
     // The figure's picture as the screen shows it, in device pixels from its top left.
