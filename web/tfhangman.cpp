@@ -281,10 +281,15 @@ void TFHangman::stateChanged()
 {
     // A screen reader speaks a live region when its text changes, and a guess repeated leaves
     // the state as it was: two regions take turns, the new text going into the one that is
-    // empty, so that every step is heard. Polite, so the key's own echo is not cut off.
+    // empty, so that every step is heard. Polite, so the key's own echo is not cut off. Orca
+    // also drops a text that equals the last one it was told, from whichever region, as a
+    // duplicate event: the second region's text ends in a no-break space, which is not spoken,
+    // so that two turns never match.
     const auto label = [this](Control control) -> const std::u16string& { return labelTexts_[static_cast<std::size_t>(control)]; };
     const bool patternShown = !element(Control::LbWort)["hidden"].as<bool>();
-    const std::u16string spoken = hangman::spokenState(patternShown ? label(Control::LbWort) : std::u16string(), label(Control::Lbversuche));
+    std::u16string spoken = hangman::spokenState(patternShown ? label(Control::LbWort) : std::u16string(), label(Control::Lbversuche));
+    if (nextAnnouncement_ == 1)
+        spoken += u'\u00a0';
     announcements_[nextAnnouncement_].set("textContent", jsText(spoken));
     nextAnnouncement_ = 1 - nextAnnouncement_;
     announcements_[nextAnnouncement_].set("textContent", std::string());

@@ -15,8 +15,9 @@ import time
 from session import DEADLINE_SECONDS, POLL_SECONDS, Failure, Session, wait_for
 
 ORCA_SCRIPT = "/usr/bin/orca"
-# "SPEECH OUTPUT: 'text'" and the voice's settings as a dict, with or without a blank between.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?(?:\{[^{}]*\})?\s*$")
+# "SPEECH OUTPUT: 'text'" and the voice's settings as a dict, with or without a blank between;
+# or as a list of one dict, as Orca logs the echo of what is typed into a password box.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?(?:\[?\{[^{}]*\}\]?)?\s*$")
 FOCUS = re.compile(r"EVENT MANAGER: locusOfFocus: \[(.*) \| (.*)\] activeScript")
 
 

@@ -5,9 +5,9 @@
 // Usage: playtest.mjs --site FOLDER NAME   runs one test
 //        playtest.mjs --list               names the tests, one a line
 import { BLACK, CheckFailed, FIGURE, WHITE, WINDOW_SIZE, check } from "./checks.mjs";
+import { runTests, testTable } from "./driver.mjs";
 
-const tests = {};
-const test = (name, body, options = {}) => { tests[name] = { body, options }; };
+const [tests, test] = testTable();
 
 // The form's places and sizes (left, top, width, height) in CSS pixels; labels by their place.
 const PLACES = {
@@ -732,36 +732,4 @@ test("alone_own_list", async s => {
     check((await s.text("Lbversuche")) === "Versuche: 10", "the round did not go on after the bad lists");
 }, ALONE);
 
-async function main() {
-    const args = process.argv.slice(2);
-    if (args[0] === "--list") {
-        console.log(Object.keys(tests).join("\n"));
-        return 0;
-    }
-    const siteAt = args.indexOf("--site");
-    const site = siteAt >= 0 ? args[siteAt + 1] : undefined;
-    const name = args.filter((_, i) => i !== siteAt && i !== siteAt + 1)[0];
-    if (!site || !tests[name]) {
-        console.error("usage: playtest.mjs --site FOLDER NAME | --list");
-        return 2;
-    }
-    const { body, options } = tests[name];
-    // Only a test run needs the browser (npm ci in tests/web); listing the tests does not.
-    const { Session } = await import("./session.mjs");
-    const session = await Session.start(site, options);
-    try {
-        await body(session);
-        check(session.errors.length === 0, `the page reported errors: ${session.errors.join("; ")}`);
-        console.log(`${name}: passed`);
-        return 0;
-    } catch (error) {
-        console.error(`${name}: FAILED: ${error.message}`);
-        if (error.name !== "CheckFailed")
-            console.error(error.stack);
-        return 1;
-    } finally {
-        await session.stop();
-    }
-}
-
-process.exitCode = await main();
+process.exitCode = await runTests(tests);
