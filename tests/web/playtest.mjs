@@ -515,9 +515,10 @@ test("random_storm", async s => {
 
 // --- colour schemes
 
-// The schemes a page can be given besides the standard light one: the desk's dark preference,
-// and forced colours (Windows' contrast themes), light and dark.
+// The schemes a page can be given: the standard light one, the desk's dark preference, and
+// forced colours (Windows' contrast themes), light and dark.
 const SCHEMES = {
+    light: { colorScheme: "light" },
     dark: { colorScheme: "dark" },
     forced_colours: { forcedColors: "active" },
     forced_colours_dark: { colorScheme: "dark", forcedColors: "active" },
