@@ -8,7 +8,7 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building the game needs (python3 lists the play-tests when configuring), and the free
 # look-alike of its font.
-build_packages=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-wine python3)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb-xkb-dev fontconfig fonts-wine python3)
 # What the play-tests need: a virtual X server with a window manager and the German layout,
 # key events, the clipboard, window properties, the accessibility bus read from Debian's own
 # python3, screenshots, and the desks' colour schemes (Qt's GTK theme and qt6ct).

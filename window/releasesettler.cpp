@@ -2,10 +2,11 @@
 
 #include <QKeyEvent>
 
-ReleaseSettler::ReleaseSettler(BoxText boxText, Release release, QObject* parent)
+ReleaseSettler::ReleaseSettler(BoxText boxText, Release release, bool unmarkedAreReal, QObject* parent)
     : QObject(parent)
     , boxText_(std::move(boxText))
     , release_(std::move(release))
+    , unmarkedAreReal_(unmarkedAreReal)
 {
     timer_.setParent(this); // so that tests can find it and wait for it
     timer_.setObjectName(QStringLiteral("releaseSettleTimer"));
@@ -19,6 +20,10 @@ void ReleaseSettler::released(const QKeyEvent& event)
     if (event.isAutoRepeat())
         return;
     settle(); // an earlier release first, as it came first; it may empty the box
+    if (unmarkedAreReal_) {
+        release_(boxText_());
+        return;
+    }
     held_ = Held{event.key(), event.timestamp(), boxText_()};
     timer_.start();
 }

@@ -6,6 +6,8 @@
 // This class lets marked releases fall away and holds an unmarked one back for a moment; the
 // press of its pair shows it up as a repeat, any other press settles it at once, and when
 // nothing comes it is handed on as the real release, with the text the box held at that time.
+// Where the window system marks every repeat itself (keyrepeat.h), nothing is held back: an
+// unmarked release is handed on at once, and no timer stands between it and the screen.
 
 #include <QObject>
 #include <QString>
@@ -26,8 +28,9 @@ public:
     // How long an unmarked release waits for its pair.
     static constexpr int kSettleMilliseconds = 20;
 
-    // `boxText` reads the box at a release; `release` is handed the real releases.
-    ReleaseSettler(BoxText boxText, Release release, QObject* parent);
+    // `boxText` reads the box at a release; `release` is handed the real releases;
+    // `unmarkedAreReal`: no release but a real one comes unmarked.
+    ReleaseSettler(BoxText boxText, Release release, bool unmarkedAreReal, QObject* parent);
 
     void released(const QKeyEvent& event);
     void pressed(const QKeyEvent& event);
@@ -45,4 +48,5 @@ private:
     Release release_;
     QTimer timer_;
     std::optional<Held> held_;
+    bool unmarkedAreReal_;
 };

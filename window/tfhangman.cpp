@@ -1,6 +1,7 @@
 #include "tfhangman.h"
 
 #include "codepagetext.h"
+#include "keyrepeat.h"
 #include "labelfit.h"
 #include "latekeyforwarder.h"
 #include "passwordcutguard.h"
@@ -31,7 +32,8 @@ QString qtText(std::u16string_view text)
 TFHangman::TFHangman(QWidget* parent)
     : QWidget(parent)
     , steps_(*this)
-    , releases_([this] { return Edeingabe->text(); }, [this](const QString& boxText) { EdeingabeKeyUp(boxText); }, this)
+    , releases_([this] { return Edeingabe->text(); }, [this](const QString& boxText) { EdeingabeKeyUp(boxText); },
+          keyrepeat::unmarkedReleasesAreReal(), this)
 {
     setupUi(this);
     // The font first, so that the labels are sized once, for the font they are drawn in.
