@@ -35,6 +35,9 @@ windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip nsis wi
 # machine's own when it has them, else Debian's.
 web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++)
 web_test_packages=(chromium)
+# What the fuzz targets need (the fuzz preset, in the sanitize pass and scripts/fuzz): Debian's
+# clang and its compiler runtime, which holds libFuzzer and the sanitizers for clang.
+fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev)
 
 # What scripts/play needs to show the game without a display: a virtual X server, a window
 # manager, a VNC server, and xprop and ss to see when they are ready.

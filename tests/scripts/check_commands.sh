@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks what scripts/play, scripts/test and scripts/bench promise a newcomer, on a fresh copy of
+# Checks what scripts/play, scripts/test, scripts/bench and scripts/fuzz promise a newcomer, on a fresh copy of
 # the project (a clone of this checkout with its uncommitted changes, no build folders):
 # --help prints the usage and starts nothing; an unknown option is an error that shows the usage;
 # a missing or non-executable HANGMAN_BINARY is named before anything starts, with or without a
@@ -98,7 +98,7 @@ expect_no_build() {
 
 # --help: status 0, the usage on standard output naming what the command reads from the
 # environment, and nothing started.
-for entry in "play HANGMAN_BINARY DISPLAY" "test HANGMAN_MONKEY_SEED HANGMAN_MONKEY_SECONDS" "bench build-bench"; do
+for entry in "play HANGMAN_BINARY DISPLAY" "test HANGMAN_MONKEY_SEED HANGMAN_MONKEY_SECONDS" "bench build-bench" "fuzz build-fuzz ASAN_OPTIONS"; do
     read -r command words <<<"$entry"
     case_name="$command --help"
     run_command 20 "scripts/$command" --help
@@ -113,12 +113,24 @@ for entry in "play HANGMAN_BINARY DISPLAY" "test HANGMAN_MONKEY_SEED HANGMAN_MON
 done
 
 # An unknown option: status 2, the option named and the usage shown on standard error.
-for command in play test bench; do
+for command in play test bench fuzz; do
     case_name="$command --no-such-option"
     run_command 20 "scripts/$command" --no-such-option
     [ "$status" -eq 2 ] || fail "status $status, not 2"
     grep -qF "unknown option: --no-such-option" "$err" || fail "the option is not named: $(head -n 3 "$err")"
     grep -q "^usage: scripts/$command" "$err" || fail "no usage on standard error"
+    expect_no_build
+    expect_nothing_running
+done
+
+# scripts/fuzz's arguments: a target it does not have, or a time that is no number of seconds, is
+# an error that names it, before anything is built.
+for arguments in "no_such_fuzzer" "round 0" "round 60 steps"; do
+    case_name="fuzz $arguments"
+    # shellcheck disable=SC2086 # the words are the arguments
+    run_command 20 scripts/fuzz $arguments
+    [ "$status" -eq 2 ] || fail "status $status, not 2"
+    grep -q "^usage: scripts/fuzz" "$err" || fail "no usage on standard error"
     expect_no_build
     expect_nothing_running
 done
