@@ -5,9 +5,9 @@
 // Usage: playtest.mjs --site FOLDER NAME   runs one test
 //        playtest.mjs --list               names the tests, one a line
 import { BLACK, FIGURE, WHITE, WINDOW_SIZE, check } from "./checks.mjs";
+import { runDriver, testTable } from "./driver.mjs";
 
-const tests = {};
-const test = (name, body, options = {}) => { tests[name] = { body, options }; };
+const { tests, test } = testTable();
 
 // The form's places and sizes (left, top, width, height) in CSS pixels; labels by their place.
 const PLACES = {
@@ -510,36 +510,4 @@ test("random_storm", async s => {
     check(s.errors.length === 0, `the page reported errors: ${s.errors.join("; ")}`);
 });
 
-async function main() {
-    const args = process.argv.slice(2);
-    if (args[0] === "--list") {
-        console.log(Object.keys(tests).join("\n"));
-        return 0;
-    }
-    const siteAt = args.indexOf("--site");
-    const site = siteAt >= 0 ? args[siteAt + 1] : undefined;
-    const name = args.filter((_, i) => i !== siteAt && i !== siteAt + 1)[0];
-    if (!site || !tests[name]) {
-        console.error("usage: playtest.mjs --site FOLDER NAME | --list");
-        return 2;
-    }
-    const { body, options } = tests[name];
-    // Only a test run needs the browser (npm ci in tests/web); listing the tests does not.
-    const { Session } = await import("./session.mjs");
-    const session = await Session.start(site, options);
-    try {
-        await body(session);
-        check(session.errors.length === 0, `the page reported errors: ${session.errors.join("; ")}`);
-        console.log(`${name}: passed`);
-        return 0;
-    } catch (error) {
-        console.error(`${name}: FAILED: ${error.message}`);
-        if (error.name !== "CheckFailed")
-            console.error(error.stack);
-        return 1;
-    } finally {
-        await session.stop();
-    }
-}
-
-process.exitCode = await main();
+await runDriver(tests);

@@ -61,6 +61,7 @@ export class Session {
 
     async begin(site, { scale = 1, viewport = { width: 800, height: 450 } }) {
         const session = this;
+        session.site = site;
         ({ server: session.server, address: session.address } = await serve(site));
         session.browser = await chromium.launch({
             executablePath: BROWSER,
@@ -68,6 +69,9 @@ export class Session {
         });
         session.context = await session.browser.newContext({ viewport, deviceScaleFactor: scale });
         session.errors = [];
+        // Every request of the browser, the pages' and the service worker's, from the first.
+        session.requests = [];
+        session.context.on("request", request => session.requests.push(request));
         session.page = await session.context.newPage();
         session.page.on("pageerror", error => session.errors.push(error.message));
         session.page.on("console", message => {
@@ -83,6 +87,10 @@ export class Session {
     // (Emscripten sets calledRun at the start of the one task that runs main and then them).
     async open() {
         await this.page.goto(this.address);
+        await this.waitUntilRunning();
+    }
+
+    async waitUntilRunning() {
         await this.page.waitForFunction(() => document.activeElement?.id === "MaskEdSuchwort" && window.Module?.calledRun === true,
             null, { timeout: 20000 });
     }
