@@ -1,50 +1,32 @@
 // Writes the program's icon as SVG: the complete gallows figure, stroke for stroke from the
-// table the window draws from, so the icon cannot drift away from the game's picture.
+// table the window draws from, framed as every other form of the icon (iconpicture.h), so the
+// icon cannot drift away from the game's picture.
 
-#include "gallows.h"
+#include "iconpicture.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// In table units. The game draws one-pixel lines; an icon shown at 48 pixels needs them far
-// thicker to stay visible.
-constexpr int kLineWidth = 9;
-constexpr int kMargin = 24;
-constexpr const char* kBackground = "#efefef"; // the window colour the figure is drawn on
-
-struct Bounds {
-    int left = std::numeric_limits<int>::max();
-    int top = std::numeric_limits<int>::max();
-    int right = std::numeric_limits<int>::min();
-    int bottom = std::numeric_limits<int>::min();
-
-    void include(hangman::Point point)
-    {
-        left = std::min(left, point.x);
-        top = std::min(top, point.y);
-        right = std::max(right, point.x);
-        bottom = std::max(bottom, point.y);
-    }
-};
+// A grey of the given level as SVG writes a colour.
+std::string hexColour(std::uint8_t level)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", level, level, level);
+    return text;
+}
 
 std::string gallowsSvg()
 {
-    Bounds bounds;
-    for (const hangman::Stroke& stroke : hangman::kStrokes) {
-        bounds.include(stroke.from);
-        bounds.include(stroke.to);
-    }
-    // Icon themes expect a square picture; the figure sits in the middle of one.
-    const int side = std::max(bounds.right - bounds.left, bounds.bottom - bounds.top) + 2 * kMargin;
-    const int originX = (bounds.left + bounds.right - side) / 2;
-    const int originY = (bounds.top + bounds.bottom - side) / 2;
+    using hangman::icon::kBackground;
+    const hangman::icon::Square square = hangman::icon::frame(hangman::icon::Shape::Rounded);
+    const double originX = square.left, originY = square.top, side = square.side;
+    const std::string background = hexColour(kBackground);
 
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -52,10 +34,10 @@ std::string gallowsSvg()
         << "\" height=\"" << side << "\" viewBox=\"" << originX << ' ' << originY << ' ' << side
         << ' ' << side << "\">\n"
         << "  <rect x=\"" << originX << "\" y=\"" << originY << "\" width=\"" << side
-        << "\" height=\"" << side << "\" rx=\"" << side / 8 << "\" fill=\"" << kBackground
+        << "\" height=\"" << side << "\" rx=\"" << square.corner << "\" fill=\"" << background
         << "\"/>\n"
-        << "  <g stroke=\"#000000\" stroke-width=\"" << kLineWidth
-        << "\" stroke-linecap=\"round\" fill=\"" << kBackground << "\">\n";
+        << "  <g stroke=\"#000000\" stroke-width=\"" << hangman::icon::kLineWidth
+        << "\" stroke-linecap=\"round\" fill=\"" << background << "\">\n";
     // In the order a lost round draws them, the first miss first; each keeps its table index.
     for (std::size_t left = hangman::kStrokes.size(); left-- > 0;) {
         const hangman::Stroke& stroke = hangman::kStrokes[left];

@@ -83,3 +83,17 @@ Module.postRun = (Module.postRun || []).concat(() => {
     ["(prefers-color-scheme: dark)", "(forced-colors: active)"].forEach(query =>
         matchMedia(query).addEventListener("change", () => _hangman_coloursChanged()));
 });
+
+// Installing the game and playing offline: the service worker (serviceworker.js) keeps the
+// site's files. Before a newer release takes over, it asks the open pages whether their program
+// runs; once this page's does, the page fetches none of the program's files again.
+if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.register("serviceworker.js")
+        .catch(error => console.warn(`Hangman cannot be kept for playing offline: ${error.message}`));
+    Module.postRun = (Module.postRun || []).concat(() => {
+        navigator.serviceWorker.addEventListener("message", event => {
+            if (event.data === "running?" && event.ports.length === 1)
+                event.ports[0].postMessage("running");
+        });
+    });
+}

@@ -8,9 +8,9 @@
 //        access.mjs --list               names the tests, one a line
 import { audit, axNodes, liveRegions, named, readableTexts } from "./axtree.mjs";
 import { check } from "./checks.mjs";
-import { runTests, testTable } from "./driver.mjs";
+import { runDriver, testTable } from "./driver.mjs";
 
-const [tests, test] = testTable();
+const { tests, test } = testTable();
 
 const WON = "Gewonnen! Glückwunsch.";
 const EMPTY_WORD = "Bitte geben sie ein Suchwort ein!";
@@ -149,4 +149,4 @@ test("axe_audit", async s => {
     await expectNoViolations(s, "after the reset");
 });
 
-process.exitCode = await runTests(tests);
+await runDriver(tests);

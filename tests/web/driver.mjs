@@ -1,17 +1,23 @@
-// What every driver of browser tests shares: a table of named tests, each run in a browser
-// session of its own (session.mjs), and the command line.
+// What the browser drivers share: a table of tests by name, and the command line that names
+// them or runs one of them on a built site.
 //
 // Usage: DRIVER --site FOLDER NAME   runs one test
 //        DRIVER --list               names the tests, one a line
+import { cpSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+
 import { check } from "./checks.mjs";
 
-// The table and the call that adds a test to it, with the session's options.
+// A test's options: `scale` and `viewport` for the browser; `ownSite`, to play a copy of the
+// site that the test may change, as a web server's folder is changed by a new release.
 export function testTable() {
     const tests = {};
-    return [tests, (name, body, options = {}) => { tests[name] = { body, options }; }];
+    const test = (name, body, options = {}) => { tests[name] = { body, options }; };
+    return { tests, test };
 }
 
-export async function runTests(tests) {
+async function runOne(tests) {
     const args = process.argv.slice(2);
     if (args[0] === "--list") {
         console.log(Object.keys(tests).join("\n"));
@@ -21,24 +27,36 @@ export async function runTests(tests) {
     const site = siteAt >= 0 ? args[siteAt + 1] : undefined;
     const name = args.filter((_, i) => i !== siteAt && i !== siteAt + 1)[0];
     if (!site || !tests[name]) {
-        console.error("usage: DRIVER --site FOLDER NAME | --list");
+        console.error(`usage: ${path.basename(process.argv[1])} --site FOLDER NAME | --list`);
         return 2;
     }
     const { body, options } = tests[name];
+    const copy = options.ownSite ? mkdtempSync(path.join(tmpdir(), "hangman-site-")) : null;
+    if (copy)
+        cpSync(site, copy, { recursive: true });
     // Only a test run needs the browser (npm ci in tests/web); listing the tests does not.
     const { Session } = await import("./session.mjs");
-    const session = await Session.start(site, options);
     try {
-        await body(session);
-        check(session.errors.length === 0, `the page reported errors: ${session.errors.join("; ")}`);
-        console.log(`${name}: passed`);
-        return 0;
-    } catch (error) {
-        console.error(`${name}: FAILED: ${error.message}`);
-        if (error.name !== "CheckFailed")
-            console.error(error.stack);
-        return 1;
+        const session = await Session.start(copy ?? site, options);
+        try {
+            await body(session);
+            check(session.errors.length === 0, `the page reported errors: ${session.errors.join("; ")}`);
+            console.log(`${name}: passed`);
+            return 0;
+        } catch (error) {
+            console.error(`${name}: FAILED: ${error.message}`);
+            if (error.name !== "CheckFailed")
+                console.error(error.stack);
+            return 1;
+        } finally {
+            await session.stop();
+        }
     } finally {
-        await session.stop();
+        if (copy)
+            rmSync(copy, { recursive: true, force: true });
     }
+}
+
+export async function runDriver(tests) {
+    process.exitCode = await runOne(tests);
 }

@@ -5,9 +5,9 @@
 // Usage: playtest.mjs --site FOLDER NAME   runs one test
 //        playtest.mjs --list               names the tests, one a line
 import { BLACK, CheckFailed, FIGURE, WHITE, WINDOW_SIZE, check } from "./checks.mjs";
-import { runTests, testTable } from "./driver.mjs";
+import { runDriver, testTable } from "./driver.mjs";
 
-const [tests, test] = testTable();
+const { tests, test } = testTable();
 
 // The form's places and sizes (left, top, width, height) in CSS pixels; labels by their place.
 const PLACES = {
@@ -733,4 +733,4 @@ test("alone_own_list", async s => {
     check((await s.text("Lbversuche")) === "Versuche: 10", "the round did not go on after the bad lists");
 }, ALONE);
 
-process.exitCode = await runTests(tests);
+await runDriver(tests);

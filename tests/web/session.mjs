@@ -63,6 +63,7 @@ export class Session {
     // options (a phone's, a colour scheme).
     async begin(site, { scale = 1, viewport = { width: 800, height: 450 }, query = "", device = {} }) {
         const session = this;
+        session.site = site;
         ({ server: session.server, address: session.address } = await serve(site));
         session.browser = await chromium.launch({
             executablePath: BROWSER,
@@ -71,6 +72,9 @@ export class Session {
         session.context = await session.browser.newContext({ viewport, deviceScaleFactor: scale, ...device });
         session.query = query;
         session.errors = [];
+        // Every request of the browser, the pages' and the service worker's, from the first.
+        session.requests = [];
+        session.context.on("request", request => session.requests.push(request));
         session.page = await session.context.newPage();
         session.page.on("pageerror", error => session.errors.push(error.message));
         session.page.on("console", message => {
@@ -87,6 +91,10 @@ export class Session {
     // Alone, the guess box has the focus once the first round has started by itself.
     async open() {
         await this.page.goto(this.address + this.query);
+        await this.waitUntilRunning();
+    }
+
+    async waitUntilRunning() {
         const first = this.query.includes("allein") ? "Edeingabe" : "MaskEdSuchwort";
         await this.page.waitForFunction(first => document.activeElement?.id === first && window.Module?.calledRun === true,
             first, { timeout: 20000 });
