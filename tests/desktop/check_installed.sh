@@ -32,6 +32,26 @@ dscs=("$package_dir"/hangman_*.dsc)
 
 root=$work/root
 mkdir -p "$root" "$work/upper" "$work/overlay-work"
+# The copy shows whatever changes on this machine while it runs, and apt refuses a package
+# database caught half-way through an install (packages unpacked but not configured, a journal in
+# updates/). So the copy gets its own copy of the database's state in the upper layer, taken once
+# no package manager is at work: apt and dpkg hold dpkg's frontend lock while they change
+# anything. The files are small and the lock is held only for their copy, so an install beside
+# this one is barely kept waiting.
+/usr/bin/python3 - "$work/upper/var/lib/dpkg" <<'PYTHON'
+import fcntl, os, shutil, sys
+
+database, target = "/var/lib/dpkg", sys.argv[1]
+os.makedirs(target)
+with open(os.path.join(database, "lock-frontend"), "a") as lock:
+    fcntl.lockf(lock, fcntl.LOCK_EX)  # waits while apt or dpkg works
+    for name in ("status", "available", "arch", "diversions", "statoverride", "triggers", "updates"):
+        source = os.path.join(database, name)
+        if os.path.isdir(source):
+            shutil.copytree(source, os.path.join(target, name), symlinks=True)
+        elif os.path.exists(source):
+            shutil.copy2(source, target)
+PYTHON
 mount -t overlay hangman-testbed -o "lowerdir=/,upperdir=$work/upper,workdir=$work/overlay-work" "$root"
 for filesystem in /proc /sys /dev; do
     mount --rbind "$filesystem" "$root$filesystem"

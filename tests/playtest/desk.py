@@ -13,6 +13,7 @@ import grp
 import json
 import os
 import pwd
+import shlex
 import shutil
 import signal
 import subprocess
@@ -181,6 +182,10 @@ class Desk:
     def tool(self, *args, **kwargs):
         return run(*args, env=self.env, **kwargs)
 
+    def log(self, name):
+        with open(os.path.join(self.workdir, name + ".log"), encoding="utf-8", errors="replace") as log:
+            return log.read()
+
     def start_accessibility_bus(self):
         self.spawn("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
         wait_for("the accessibility bus", self._accessibility_bus_running)
@@ -230,8 +235,17 @@ class XDesk(Desk):
         if self.dpi:
             self.tool("xrdb", "-merge", input=f"Xft.dpi: {self.dpi}\n")
         if self.window_manager:
-            self.spawn("openbox", ["openbox", "--sm-disable"])
-            wait_for("the window manager", lambda: "window id" in self.xprop_root("_NET_SUPPORTING_WM_CHECK"))
+            # openbox claims the screen (_NET_SUPPORTING_WM_CHECK) before it reads its theme and
+            # fonts, and maps no window until it has: on a busy machine a window shown in between
+            # stayed unmapped for as long. It runs its startup command once it manages windows.
+            ready = os.path.join(self.workdir, "openbox-ready")
+            openbox = self.spawn("openbox", ["openbox", "--sm-disable", "--startup", shlex.join(["touch", ready])])
+
+            def managing():
+                check(openbox.poll() is None, f"openbox ended at start:\n{self.log('openbox')}")
+                return os.path.exists(ready)
+
+            wait_for("the window manager", managing)
 
     def start_server(self, size="1280x1024x24"):
         read_end, write_end = os.pipe()
@@ -325,10 +339,6 @@ class WaylandDesk(Desk):
         self.keyboard = self.spawn("keyboard", [self.keyboard_path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=open(os.path.join(self.workdir, "keyboard.log"), "wb"))
         check(self.keyboard.stdout.readline() == b"ready\n", f"the keyboard did not start:\n{self.log('keyboard')}")
-
-    def log(self, name):
-        with open(os.path.join(self.workdir, name + ".log"), encoding="utf-8", errors="replace") as log:
-            return log.read()
 
     def end(self):
         if self.keyboard and self.keyboard.poll() is None:

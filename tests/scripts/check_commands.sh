@@ -174,6 +174,9 @@ expect_nothing_running
 # A fresh clone: the first line comes at once and says that the game is being built; the build
 # itself is left to the other tests, so the script is stopped there, as Ctrl+C would.
 case_name="first line on a fresh clone"
+# There before the loop below reads it, as the log below: the background shell may open it only
+# after the first head, and under set -e a head that finds no file would end this script.
+: >"$work/fresh.out"
 (cd "$clone" && exec env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$marker" scripts/play) >"$work/fresh.out" 2>&1 </dev/null &
 play_pid=$!
 started=$EPOCHREALTIME
