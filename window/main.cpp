@@ -3,12 +3,14 @@
 #include "tfhangman.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -30,6 +32,32 @@ void tell(const std::u16string& text)
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
+
+// Calls `then` once, when the widget's first painting has gone out to the screen: what runs then
+// no longer holds up the window.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& widget, std::function<void()> then)
+        : QObject(&widget)
+        , then_(std::move(then))
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued behind the flush of the painting to the screen.
+            QTimer::singleShot(0, this, then_);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 
 } // namespace
 
@@ -66,7 +94,7 @@ int main(int argc, char* argv[])
     }
     FHangman.show();
 
-    // A sampled list is read whole once the window is up. Its verdict reaches this thread as a
+    // A sampled list is read whole once the window is drawn. Its verdict reaches this thread as a
     // queued call; a list that turns out bad is told as at the start, and the game ends.
     std::optional<hangman::WholeListCheck> whole;
     const auto takeWhole = [&] {
@@ -77,7 +105,7 @@ int main(int argc, char* argv[])
         }
     };
     if (alone.words && alone.words->isSampling())
-        QTimer::singleShot(0, &FHangman, [&] {
+        new AfterFirstPaint(FHangman, [&] {
             whole.emplace(QFile::encodeName(commandLine.wordList).toStdString(), commandLine.wordList.toStdU16String(),
                           [&] { QMetaObject::invokeMethod(&FHangman, takeWhole, Qt::QueuedConnection); });
         });
