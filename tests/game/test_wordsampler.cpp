@@ -1,4 +1,5 @@
 #include "check.h"
+#include "temporaryfile.h"
 #include "wordlist.h"
 #include "wordpicker.h"
 #include "wordsampler.h"
@@ -17,18 +18,6 @@ using namespace hangman;
 
 namespace {
 
-// A file of its own in the temporary folder, removed again at the end of the scope.
-struct TemporaryFile {
-    std::filesystem::path path;
-    explicit TemporaryFile(const std::string& name, const std::string& bytes)
-        : path(std::filesystem::temp_directory_path() / ("hangman-sampler-" + name))
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    ~TemporaryFile() { std::filesystem::remove(path); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-};
 
 // Lines that never pass, of many lengths: too long, too short, small, with digits.
 std::string junk(std::size_t lines)
@@ -55,7 +44,7 @@ WordSampler opened(const TemporaryFile& file)
 TEST_CASE(samplerTakesEveryWordEquallyOften)
 {
     const std::vector<std::string> words = {"Bett", "Igel", "Abenteuerlus", "\xDC" "berraschung"};
-    const TemporaryFile file("lengths", std::string(kByteOrderMark) + "Bett\n" + junk(6) + "Igel\n" + junk(4)
+    const TemporaryFile file("sampler-lengths", std::string(kByteOrderMark) + "Bett\n" + junk(6) + "Igel\n" + junk(4)
                                             + "Abenteuerlus\n" + junk(5) + "Überraschung\r\n" + junk(3));
     WordSampler sampler = opened(file);
     std::seed_seq seed{1252};
@@ -98,7 +87,7 @@ TEST_CASE(samplerTakesOnlyLinesThatPass)
     };
     for (const auto& row : table) {
         const checks::Row named(row.name);
-        const TemporaryFile file("pass", row.text);
+        const TemporaryFile file("sampler-pass", row.text);
         WordSampler sampler = opened(file);
         std::seed_seq seed{1252};
         std::mt19937_64 generator(seed);
@@ -112,7 +101,7 @@ TEST_CASE(samplerTakesOnlyLinesThatPass)
 TEST_CASE(samplerGivesUpOnListsWithFewWords)
 {
     const std::string filler = junk(20000); // about 600 kB
-    const TemporaryFile one("one-word", filler + "Haus\n" + filler);
+    const TemporaryFile one("sampler-one-word", filler + "Haus\n" + filler);
     std::optional<WordSampler> sampler = WordSampler::open(one.path.native());
     CHECK(sampler.has_value());
     std::seed_seq seed{1252};
@@ -120,7 +109,7 @@ TEST_CASE(samplerGivesUpOnListsWithFewWords)
     CHECK_EQUAL(sampler->sample(generator), std::optional<std::string>{});
     CHECK_EQUAL(loadWordList(one.path.native()).words, std::vector<std::string>{"Haus"});
 
-    const TemporaryFile none("no-word", filler);
+    const TemporaryFile none("sampler-no-word", filler);
     std::optional<WordSampler> empty = WordSampler::open(none.path.native());
     CHECK(empty.has_value());
     CHECK_EQUAL(empty->sample(generator), std::optional<std::string>{});
@@ -132,12 +121,12 @@ TEST_CASE(samplerGivesUpOnListsWithFewWords)
 // read whole, and every odd file is refused unread before it could block or never end.
 TEST_CASE(samplerOpensOnlyLargeRegularFiles)
 {
-    const TemporaryFile small("small", "Haus\nBaum\n");
+    const TemporaryFile small("sampler-small", "Haus\nBaum\n");
     CHECK(!WordSampler::open(small.path.native()).has_value());
     CHECK(WordSampler::open(small.path.native(), 10).has_value());
     CHECK(!WordSampler::open(small.path.native(), 11).has_value());
     CHECK(!WordSampler::open(small.path.native(), 0, 9).has_value()); // too large
-    const TemporaryFile empty("empty", "");
+    const TemporaryFile empty("sampler-empty", "");
     CHECK(!WordSampler::open(empty.path.native(), 0).has_value());
     const auto folder = std::filesystem::temp_directory_path();
     CHECK(!WordSampler::open(folder.native(), 0).has_value());
@@ -162,7 +151,7 @@ TEST_CASE(samplerOpensOnlyLargeRegularFiles)
 // comes again at once; the whole list, once taken, keeps the word just played out of the next.
 TEST_CASE(sampledPicksNeverRepeatTheLastWord)
 {
-    const TemporaryFile three("three", junk(5) + "Haus\n" + junk(5) + "Baum\n" + junk(5) + "Turm\n");
+    const TemporaryFile three("sampler-three", junk(5) + "Haus\n" + junk(5) + "Baum\n" + junk(5) + "Turm\n");
     std::seed_seq seed{1252};
     std::optional<WordPicker> picker = WordPicker::sampling(opened(three), seed);
     CHECK(picker.has_value() && picker->isSampling());
@@ -187,7 +176,7 @@ TEST_CASE(sampledPicksNeverRepeatTheLastWord)
         last = word;
     }
 
-    const TemporaryFile single("single", junk(5) + "Zwerg\n" + junk(5) + "Zwerg\n");
+    const TemporaryFile single("sampler-single", junk(5) + "Zwerg\n" + junk(5) + "Zwerg\n");
     std::optional<WordPicker> alone = WordPicker::sampling(opened(single), seed);
     CHECK(alone.has_value());
     for (int draw = 0; draw < 3; ++draw)
