@@ -54,8 +54,9 @@ from Xlib.ext import damage
 
 PATIENCE_SECONDS = 20.0
 BUDGET_STARTUP_RATIO = 1.10
-BUDGET_ALONE_RATIO = 1.25  # playing alone with Debian's whole German list, x the game for two
+BUDGET_ALONE_RATIO = 1.05  # playing alone, x the game for two, whatever the list's size
 WORD_LIST = "/usr/share/dict/ngerman"
+LARGER_LIST_COPIES = 10
 BUDGET_LARGE_RATIO = 1.25  # round start and one guess on 100,000 characters, x the bare label
 BUDGET_GROWTH = 120.0  # from 1,000 to 100,000 characters; linear would be 100
 BUDGET_SMALL_MS = 1.0  # ... on 10 characters
@@ -192,6 +193,31 @@ def measure_wine_startup(build, runs):
         shutil.rmtree(os.path.dirname(path_file), ignore_errors=True)
 
 
+def alone_lists(build):
+    """The lists the start-up alone is measured with, by their rows' names: Debian's, one ten times
+    its size, and one of a single word, the last two made in the build folder. The larger list is
+    Debian's with each copy's letters shifted along the alphabet (a copy k places, capitals and
+    small letters alike, the umlauts and ß as they are): as many lines of the same lengths, ten
+    times as many distinct words, and as many of them passing, so that reading it whole would cost
+    ten times as much and a sampled word comes from anywhere in it."""
+    larger = os.path.join(build, f"ngerman-x{LARGER_LIST_COPIES}")
+    if not os.path.exists(larger) or os.path.getmtime(larger) < os.path.getmtime(WORD_LIST):
+        with open(WORD_LIST, encoding="utf-8") as source:
+            text = source.read()
+        small, capital = "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+        with open(larger + ".part", "w", encoding="utf-8", newline="") as out:
+            for shift in range(LARGER_LIST_COPIES):
+                out.write(text.translate(str.maketrans(small + capital, small[shift:] + small[:shift]
+                                                       + capital[shift:] + capital[:shift])))
+        os.replace(larger + ".part", larger)
+    single = os.path.join(build, "one-word")
+    with open(single, "w", encoding="utf-8") as out:
+        out.write("Igel\n")
+    return {os.path.basename(WORD_LIST): WORD_LIST,
+            f"{os.path.basename(WORD_LIST)} x {LARGER_LIST_COPIES}": larger,
+            "a list of one word": single}
+
+
 def paired_ratio(startup, index, of="game", against="floor"):
     """The median of the ratios of each run's figures of two programs. The two of a run follow each
     other, so a machine that slows down or speeds up over the measurement (a busy neighbour, a
@@ -277,9 +303,11 @@ def main():
         startup = measure_startup({"floor": [floor], "game": [game]}, arguments.runs)
         progress(f"start-up at 192 dpi: the same, with Xft.dpi 192")
         startup_192 = measure_startup({"floor": [floor], "game": [game]}, arguments.runs, dpi=192)
-        progress(f"start-up alone: the game for two and the game alone with {WORD_LIST}, in turns")
-        startup_alone = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", WORD_LIST]},
-                                        arguments.runs)
+        startup_alone = {}
+        for name, path in alone_lists(arguments.build).items():
+            progress(f"start-up alone: the game for two and the game alone with {name} ({path}), in turns")
+            startup_alone[name] = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", path]},
+                                                  arguments.runs)
     if arguments.windows:
         progress(f"start-up of the Windows edition under Wine: hangman.exe and a bare Win32 window in turns, "
                  f"{arguments.runs} runs after a warm-up")
@@ -322,14 +350,15 @@ def main():
             row(f"{what} at 192 dpi", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
                 f"{paired_ratio(startup_192, index):.3f}")
 
-        # Alone, the word list is read while Qt starts and the window is made.
-        for index, what in enumerate(labels[:2]):
-            alone_value = statistics.median(figures[index] for figures in startup_alone["alone"])
-            two_value = statistics.median(figures[index] for figures in startup_alone["game"])
-            ratio = paired_ratio(startup_alone, index, of="alone", against="game")
-            row(f"{what}, alone with {os.path.basename(WORD_LIST)}", f"{alone_value * 1e3:.1f} ms",
-                f"{two_value * 1e3:.1f} ms, for two", f"{ratio:.3f}", f"<= {BUDGET_ALONE_RATIO:.2f} x for two",
-                ratio <= BUDGET_ALONE_RATIO)
+        # Alone, the first word is sampled while Qt starts and the window is made; the whole list
+        # is read only once the window is up.
+        for name, figures in startup_alone.items():
+            for index, what in enumerate(labels[:2]):
+                alone_value = statistics.median(run[index] for run in figures["alone"])
+                two_value = statistics.median(run[index] for run in figures["game"])
+                ratio = paired_ratio(figures, index, of="alone", against="game")
+                row(f"{what}, alone with {name}", f"{alone_value * 1e3:.1f} ms", f"{two_value * 1e3:.1f} ms, for two",
+                    f"{ratio:.3f}", f"<= {BUDGET_ALONE_RATIO:.2f} x for two", ratio <= BUDGET_ALONE_RATIO)
 
     if arguments.windows:
         for index, what in enumerate(labels[:2]):

@@ -1,21 +1,18 @@
 #include "wordlist.h"
 
+#include "listfile.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <cerrno>
 #include <cstdio>
 #include <bit>
 #include <functional>
 #include <memory>
-#include <sys/stat.h>
 
 namespace hangman {
 namespace {
-
-inline constexpr std::size_t kShortest = 4;
-inline constexpr std::size_t kLongest = 12;
 
 // One code point decoded from UTF-8 at `at`, which moves past it; nothing for a malformed,
 // overlong or surrogate sequence.
@@ -84,28 +81,32 @@ std::size_t textEnd(std::string_view text)
     return text.size();
 }
 
-// The word of a line of valid text in the code page's bytes, or nothing when it does not pass.
+} // namespace
+
 std::optional<std::string> usableWord(std::string_view line)
 {
     // Each letter takes one or two bytes in UTF-8, and most lines of a dictionary start small.
-    if (line.size() < kShortest || line.size() > 2 * kLongest)
+    if (line.size() < kShortestWord || line.size() > 2 * kLongestWord)
         return std::nullopt;
     if (const auto first = static_cast<unsigned char>(line.front()); (first < 'A' || first > 'Z') && first != 0xC3)
         return std::nullopt;
-    std::array<char, kLongest> letters{};
+    std::array<char, kLongestWord> letters{};
     std::size_t count = 0;
     for (std::size_t at = 0; at < line.size();) {
         const auto byte = static_cast<unsigned char>(line[at]);
-        const char32_t character = byte < 0x80 ? char32_t{byte} : *decodeOne(line, at);
+        // A sampled line comes unchecked, so a malformed sequence fails here as any other letter.
+        const std::optional<char32_t> character = byte < 0x80 ? char32_t{byte} : decodeOne(line, at);
         at += byte < 0x80 ? 1 : 0;
-        if (count == kLongest || !(count == 0 ? isCapital(character) : isSmall(character)))
+        if (!character || count == kLongestWord || !(count == 0 ? isCapital(*character) : isSmall(*character)))
             return std::nullopt;
-        letters[count++] = static_cast<char>(character); // the code page has these letters at their code points
+        letters[count++] = static_cast<char>(*character); // the code page has these letters at their code points
     }
-    if (count < kShortest)
+    if (count < kShortestWord)
         return std::nullopt;
     return std::string(letters.data(), count);
 }
+
+namespace {
 
 // The words kept so far, each once: open addressing over their places in the list, four bytes a
 // slot, so that the table of a dictionary's tens of thousands of words stays small.
@@ -158,7 +159,6 @@ private:
 
 WordList readWordList(std::string_view text)
 {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
 
@@ -185,8 +185,6 @@ WordList readWordList(std::string_view text)
     return list;
 }
 
-// The C library's own calls: C++'s file streams and std::filesystem bring a megabyte of locale
-// code into a statically linked Windows program, ten times the rest of the game.
 WordList loadWordList(const FileName& file, std::size_t largest)
 {
     const auto refused = [](WordListProblem problem) {
@@ -194,42 +192,20 @@ WordList loadWordList(const FileName& file, std::size_t largest)
         list.problem = problem;
         return list;
     };
-#ifdef _WIN32
-    // Windows' stat finds no folder named with a separator at its end ("C:\\Listen\\").
-    FileName stated = file;
-    while (stated.size() > 3 && (stated.back() == L'\\' || stated.back() == L'/'))
-        stated.pop_back();
-    struct _stat64 status {};
-    const int found = _wstat64(stated.c_str(), &status);
-#else
-    struct stat status {};
-    const int found = stat(file.c_str(), &status);
-#endif
-    if (found != 0)
-        return refused(errno == ENOENT || errno == ENOTDIR ? WordListProblem::Missing : WordListProblem::Unreadable);
-    if (!S_ISREG(status.st_mode))
-        return refused(WordListProblem::Unreadable);
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size > largest)
-        return refused(WordListProblem::TooLarge);
-
-#ifdef _WIN32
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(_wfopen(file.c_str(), L"rb"), &std::fclose);
-#else
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-#endif
-    if (!in)
-        return refused(WordListProblem::Unreadable);
+    const ListFile opened = openListFile(file, largest);
+    if (opened.problem)
+        return refused(*opened.problem);
+    std::FILE* const in = opened.file.get();
     // The size stat gives is where reading starts, not where it ends: files in /proc and /sys say
     // 0 and hold text, and a file may grow while it is read. So the file is read to its end, one
     // byte past its stated size first, and further in growing steps, never past `largest`.
     // Storage that nothing fills first: the file overwrites what is used of it. (Plain new[]
     // rather than make_unique_for_overwrite, which the browser edition's libc++ lacks.)
-    std::size_t capacity = static_cast<std::size_t>(size) + 1;
+    std::size_t capacity = static_cast<std::size_t>(opened.statedSize) + 1;
     std::unique_ptr<char[]> text(new char[capacity]);
     std::size_t length = 0;
     for (;;) {
-        length += std::fread(text.get() + length, 1, capacity - length, in.get());
+        length += std::fread(text.get() + length, 1, capacity - length, in);
         if (length > largest)
             return refused(WordListProblem::TooLarge);
         if (length < capacity)
@@ -240,7 +216,7 @@ WordList loadWordList(const FileName& file, std::size_t largest)
         text = std::move(grown);
         capacity = larger;
     }
-    if (std::ferror(in.get()))
+    if (std::ferror(in))
         return refused(WordListProblem::Unreadable);
     return readWordList({text.get(), length});
 }

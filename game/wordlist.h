@@ -23,6 +23,13 @@ enum class WordListProblem {
     NoUsableWord, // text, but no line passes the filter
 };
 
+// The letters a word may have.
+inline constexpr std::size_t kShortestWord = 4;
+inline constexpr std::size_t kLongestWord = 12;
+
+// Allowed before the first line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Far above any dictionary (Debian's German list has 4.7 MB), far below what would keep the
 // window waiting.
 inline constexpr std::size_t kLargestWordList = 64u << 20;
@@ -34,6 +41,10 @@ struct WordList {
     // The first line that is not UTF-8, for NotText.
     std::size_t line = 0;
 };
+
+// The word of one line (without its line end) in the code page's bytes, or nothing when the line
+// does not pass; any bytes, UTF-8 or not.
+std::optional<std::string> usableWord(std::string_view line);
 
 // The usable words of a text; a byte-order mark, CRLF line ends and empty lines are allowed.
 WordList readWordList(std::string_view text);

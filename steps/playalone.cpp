@@ -27,6 +27,15 @@ std::u16string_view cause(const WordList& list)
     return {};
 }
 
+std::u16string problemLine(const WordList& list, std::u16string_view shownName)
+{
+    std::u16string problem = gametexts::kListBeforeName + std::u16string(shownName) + gametexts::kListAfterName;
+    problem += cause(list);
+    if (list.problem == WordListProblem::NotText)
+        problem += ascii(std::to_string(list.line)) + u".";
+    return problem;
+}
+
 } // namespace
 
 std::u16string helpText(std::u16string_view defaultList)
@@ -41,6 +50,9 @@ std::u16string versionText()
 
 LoadedWords loadWords(const FileName& file, std::u16string_view shownName)
 {
+    if (std::optional<WordSampler> sampler = WordSampler::open(file))
+        if (std::optional<WordPicker> sampled = WordPicker::sampling(std::move(*sampler)))
+            return {std::move(sampled), {}};
     return loadedWords(loadWordList(file), shownName);
 }
 
@@ -48,11 +60,27 @@ LoadedWords loadedWords(WordList list, std::u16string_view shownName)
 {
     if (!list.problem)
         return {WordPicker(std::move(list.words)), {}};
-    std::u16string problem = gametexts::kListBeforeName + std::u16string(shownName) + gametexts::kListAfterName;
-    problem += cause(list);
-    if (list.problem == WordListProblem::NotText)
-        problem += ascii(std::to_string(list.line)) + u".";
-    return {std::nullopt, problem};
+    return {std::nullopt, problemLine(list, shownName)};
+}
+
+WholeListCheck::WholeListCheck(FileName file, std::u16string shownName, std::function<void()> arrived)
+    : shownName_(std::move(shownName))
+    , reading_(std::async(std::launch::async, [file = std::move(file), arrived = std::move(arrived)] {
+        WordList list = loadWordList(file);
+        arrived();
+        return list;
+    }))
+{
+}
+
+std::optional<std::u16string> WholeListCheck::take(WordPicker& words)
+{
+    // Waits at most for the thread to hand its list over: `arrived` came just before that.
+    WordList list = reading_.get();
+    if (list.problem)
+        return problemLine(list, shownName_);
+    words.takeWords(std::move(list.words));
+    return std::nullopt;
 }
 
 } // namespace hangman

@@ -29,8 +29,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 
     // Without --allein the list is never touched.
     std::optional<hangman::LoadedWords> alone;
+    std::wstring file;
     if (commandLine.alone) {
-        const std::wstring file = commandLine.wordList.empty() ? defaultWordList() : commandLine.wordList;
+        file = commandLine.wordList.empty() ? defaultWordList() : commandLine.wordList;
         alone = hangman::loadWords(file, utf16(file));
         if (!alone->words) {
             report(alone->problem);
@@ -44,6 +45,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     const HWND window = FHangman.create(instance, show, alone ? &*alone->words : nullptr);
     if (!window)
         return 1;
+    if (alone && alone->words->isSampling())
+        FHangman.checkWholeList(file);
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // The dialog manager gives Tab between the controls, as in every Windows dialog.

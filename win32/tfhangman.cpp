@@ -1,6 +1,7 @@
 #include "tfhangman.h"
 
 #include "codepagetext.h"
+#include "commandline.h"
 #include "controls.h"
 #include "widetext.h"
 
@@ -31,6 +32,8 @@ constexpr wchar_t kPasswordCharacter = L'x';
 
 // The window's own message: the labels become live regions once the window is shown.
 constexpr UINT kMarkLiveRegions = WM_APP + 1;
+// ... and the whole word list's verdict is in, posted from the thread that read it.
+constexpr UINT kWholeListArrived = WM_APP + 2;
 
 // Windows gives Return and the keypad's Enter the one key code 13.
 constexpr WORD kEnter = VK_RETURN;
@@ -92,12 +95,19 @@ HWND TFHangman::create(HINSTANCE instance, int show, hangman::WordPicker* alone)
                                         kWindowPosition.x, kWindowPosition.y, scaled(kWindowSize.cx),
                                         scaled(kWindowSize.cy), nullptr, nullptr, instance, this);
     if (window) {
+        alone_ = alone;
         if (alone)
             steps_.playAlone(*alone);
         ShowWindow(window, show);
         UpdateWindow(window);
     }
     return window;
+}
+
+void TFHangman::checkWholeList(const std::wstring& file)
+{
+    const HWND window = window_;
+    whole_.emplace(file, utf16(file), [window] { PostMessageW(window, kWholeListArrived, 0, 0); });
 }
 
 int TFHangman::scaled(int designPixels) const
@@ -332,6 +342,13 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case kMarkLiveRegions:
         liveRegions_.mark();
+        return 0;
+    case kWholeListArrived:
+        if (const std::optional<std::u16string> problem = whole_->take(*alone_)) {
+            ShowWindow(window_, SW_HIDE);
+            report(*problem);
+            PostQuitMessage(1);
+        }
         return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == BN_SETFOCUS) {

@@ -8,9 +8,11 @@
 #include "gamecontrols.h"
 #include "gamesteps.h"
 #include "liveregions.h"
+#include "playalone.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 // The handlers hand their events to the game's steps (steps/), which are the same for the Qt
@@ -26,6 +28,10 @@ public:
     // Creates the window with its controls and shows it; nothing when that fails. With `alone`,
     // the game is played alone with its words, from the first round on.
     HWND create(HINSTANCE instance, int show, hangman::WordPicker* alone = nullptr);
+    // Alone with a sampled list: reads it whole on a thread of its own while the game plays, and
+    // takes its words over; a list that turns out bad is reported as at the start, and the game
+    // ends with status 1.
+    void checkWholeList(const std::wstring& file);
 
     // Click on OK, or Enter in the secret-word box: starts a round on the word typed.
     void BTOkClick();
@@ -82,4 +88,7 @@ private:
     HWND BTOk = nullptr;
 
     hangman::GameSteps steps_;
+    hangman::WordPicker* alone_ = nullptr;
+    // Last, so that it waits for its thread before anything it might post to is gone.
+    std::optional<hangman::WholeListCheck> whole_;
 };

@@ -1,4 +1,5 @@
 #include "check.h"
+#include "temporaryfile.h"
 #include "wordlist.h"
 #include "wordpicker.h"
 
@@ -25,18 +26,6 @@ std::string show(const std::optional<WordListProblem>& problem)
     return problem ? names.at(*problem) : "none";
 }
 
-// A file of its own in the temporary folder, removed again at the end of the scope.
-struct TemporaryFile {
-    std::filesystem::path path;
-    explicit TemporaryFile(const std::string& name, const std::string& bytes)
-        : path(std::filesystem::temp_directory_path() / ("hangman-test-" + name))
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    ~TemporaryFile() { std::filesystem::remove(path); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-};
 
 struct Listed {
     const char* name;

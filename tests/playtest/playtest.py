@@ -681,9 +681,16 @@ def test_command_line(s):
         check((answer.stdout + answer.stderr).startswith(output) or output in answer.stderr,
               f"{arguments} answered {answer.stdout!r} {answer.stderr!r}")
 
+    # A list as large as Debian's is sampled, and a byte that is not UTF-8 at its end is found only
+    # once the window is up: then it is told in the same words, and the game ends the same way.
+    with open(DEFAULT_WORD_LIST, "rb") as source:
+        large = source.read()
+    large_lines = large.count(b"\n")
     cases = (("missing", None, "Die Datei gibt es nicht."),
              ("latin1", "Haus\nK\xe4se\n".encode("latin-1"), "Die Datei ist kein UTF-8-Text, Zeile 2."),
-             ("no-word", "faulenzendem\nDDR\nBär\n".encode("utf-8"), "Kein Wort der Datei taugt für eine Runde"))
+             ("no-word", "faulenzendem\nDDR\nBär\n".encode("utf-8"), "Kein Wort der Datei taugt für eine Runde"),
+             ("large-latin1", large + "K\xe4se\n".encode("latin-1"),
+              f"Die Datei ist kein UTF-8-Text, Zeile {large_lines + 1}."))
     for name, content, cause in cases:
         path = os.path.join(s.workdir, name + ".txt")
         if content is not None:
@@ -705,8 +712,12 @@ def test_command_line(s):
             return None
 
         tree = wait_for(f"{name}: the message box", shown_message)
-        check([c.role for c in tree.children] == ["alert"], f"{name}: more than the message box: {[c.role for c in tree.children]}")
-        texts = alert_texts(tree.children[0])
+        shown = [c.role for c in tree.children if c.showing]
+        check(shown == ["alert"], f"{name}: more than the message box: {shown}")
+        # The window comes up only when the list was sampled, and is hidden before the message.
+        hidden = [c.role for c in tree.children if not c.showing]
+        check(hidden == (["frame"] if name.startswith("large") else []), f"{name}: hidden windows {hidden}")
+        texts = alert_texts(next(c for c in tree.children if c.role == "alert"))
         check(any(text.startswith(expected) for text in texts), f"{name}: the message box says {texts}, expected {expected!r}")
         wait_for(f"{name}: the message box to be active", lambda: s.active_window() is not None)
         s.key("Return")
