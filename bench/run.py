@@ -10,6 +10,11 @@ from /proc/PID/status at each of those two moments. Both programs are watched th
 X events, so neither is favoured by a polling interval, and nothing in either program is
 changed for the measurement.
 
+Key to screen (bench/keytoscreen.py): a key's release sent through XTEST until the DAMAGE report
+of the label that must change (the pattern for a hit, the tries for a miss), in the game on X11
+and in key_floor (one box, one label, one picture), started in turns on the same Xvfb; the
+budget is on the ratio of the medians.
+
 Handling: bench_handling's medians. Everything from the key to the painted label happens in the
 process's one thread on the offscreen platform, so its CPU time is the work itself; the wall time
 beside it also holds whatever else the machine was doing, and the budgets are on the CPU time.
@@ -47,6 +52,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "playtest"))
 import desk  # noqa: E402  the tests' desks: the same Xvfb as the play-tests'
+import keytoscreen  # noqa: E402
 
 import Xlib.error
 from Xlib import X, display as xdisplay
@@ -54,6 +60,7 @@ from Xlib.ext import damage
 
 PATIENCE_SECONDS = 20.0
 BUDGET_STARTUP_RATIO = 1.10
+BUDGET_KEY_TO_SCREEN_RATIO = 1.25  # from a key's release until the label is drawn, x key_floor
 BUDGET_ALONE_RATIO = 1.05  # playing alone, x the game for two, whatever the list's size
 WORD_LIST = "/usr/share/dict/ngerman"
 LARGER_LIST_COPIES = 10
@@ -165,6 +172,18 @@ def measure_startup(programs, runs, dpi=None, environment_extra=None):
                     f"{label} drawn after {results[label][-1][1] * 1e3:.0f} ms" for label in programs))
         watcher.display.close()
         return results
+    finally:
+        screen.end()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def measure_key_to_screen(game, floor, rounds):
+    """keytoscreen's rounds on a private Xvfb without a window manager, as the start-up's."""
+    workdir = tempfile.mkdtemp(prefix="hangman-bench-")
+    screen = desk.XDesk(workdir, window_manager=False)
+    try:
+        screen.start()
+        return keytoscreen.measure(game, floor, dict(screen.game_env), rounds, progress)
     finally:
         screen.end()
         shutil.rmtree(workdir, ignore_errors=True)
@@ -308,6 +327,8 @@ def main():
             progress(f"start-up alone: the game for two and the game alone with {name} ({path}), in turns")
             startup_alone[name] = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", path]},
                                                   arguments.runs)
+        progress("key to screen: a hit, a miss and the floor's key, from the release (XTEST) until the label is drawn (DAMAGE)")
+        key_to_screen = measure_key_to_screen(game, os.path.join(arguments.build, "bench", "key_floor"), 4)
     if arguments.windows:
         progress(f"start-up of the Windows edition under Wine: hangman.exe and a bare Win32 window in turns, "
                  f"{arguments.runs} runs after a warm-up")
@@ -359,6 +380,13 @@ def main():
                 ratio = paired_ratio(figures, index, of="alone", against="game")
                 row(f"{what}, alone with {name}", f"{alone_value * 1e3:.1f} ms", f"{two_value * 1e3:.1f} ms, for two",
                     f"{ratio:.3f}", f"<= {BUDGET_ALONE_RATIO:.2f} x for two", ratio <= BUDGET_ALONE_RATIO)
+
+        floor_value = statistics.median(key_to_screen["floor"])
+        for kind, what in (("hit", "a hit, until the pattern is drawn"), ("miss", "a miss, until the tries are drawn")):
+            value = statistics.median(key_to_screen[kind])
+            ratio = value / floor_value
+            row(f"key to screen on X11: {what}", f"{value * 1e3:.2f} ms", f"{floor_value * 1e3:.2f} ms, key_floor",
+                f"{ratio:.3f}", f"<= {BUDGET_KEY_TO_SCREEN_RATIO:.2f} x floor", ratio <= BUDGET_KEY_TO_SCREEN_RATIO)
 
     if arguments.windows:
         for index, what in enumerate(labels[:2]):
