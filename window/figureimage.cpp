@@ -28,8 +28,10 @@ void FigureImage::takePixels()
     if (!canvas_)
         return;
     // A copy of its own, so that a copy of the surface taken now keeps showing it after the
-    // next stroke (an image over the canvas's buffer would change under it).
-    image_ = QImage(canvas_->pixels(), canvas_->width(), canvas_->height(), canvas_->width() * 4, QImage::Format_RGBX8888).copy();
+    // next stroke (an image over the canvas's buffer would change under it), in the format the
+    // window is painted in: painting it is then a plain copy of its pixels.
+    image_ = QImage(canvas_->pixels(), canvas_->width(), canvas_->height(), canvas_->width() * 4, QImage::Format_RGBX8888)
+                 .convertToFormat(QImage::Format_RGB32);
     update();
 }
 
