@@ -7,12 +7,13 @@ turns, on the same private Xvfb without a window manager (so a top-level X windo
 client area, and the form's places are the window's pixels at 96 dpi)."""
 
 import select
-import signal
 import subprocess
 import time
 
 from Xlib import X, XK, display as xdisplay
 from Xlib.ext import damage, xtest
+
+from desk import stop_process
 
 PATIENCE_SECONDS = 20.0
 SETTLE_SECONDS = 0.05  # after a press, and between guesses: a person's keys are that far apart
@@ -103,15 +104,6 @@ class Screen:
         raise RuntimeError(f"nothing was drawn into rows {top}..{bottom} after the release of {name!r}")
 
 
-def stop(program):
-    program.send_signal(signal.SIGTERM)
-    try:
-        program.wait(timeout=PATIENCE_SECONDS)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        program.wait()
-
-
 def game_round(screen, game, environment):
     """One round of the game: the word typed and confirmed, Tab to the guess box, then hits and
     misses in turns; the seconds of each."""
@@ -127,7 +119,7 @@ def game_round(screen, game, environment):
             misses.append(screen.release_to_drawing(miss, TRIES_ROWS))
         return hits, misses
     finally:
-        stop(program)
+        stop_process(program, PATIENCE_SECONDS)
 
 
 def floor_round(screen, floor, environment):
@@ -135,7 +127,7 @@ def floor_round(screen, floor, environment):
     try:
         return [screen.release_to_drawing(letter, TRIES_ROWS) for letter in HITS + MISSES]
     finally:
-        stop(program)
+        stop_process(program, PATIENCE_SECONDS)
 
 
 def measure(game, floor, environment, rounds, progress):

@@ -42,7 +42,6 @@ import argparse
 import json
 import os
 import select
-import signal
 import shutil
 import statistics
 import subprocess
@@ -139,12 +138,7 @@ class Watcher:
                     drawn = (now - started, resident_kib(program.pid))
                     return mapped[1], drawn[0], mapped[2], drawn[1]
         finally:
-            program.send_signal(signal.SIGTERM)
-            try:
-                program.wait(timeout=PATIENCE_SECONDS)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+            desk.stop_process(program, PATIENCE_SECONDS)
             self.display.sync()
             while self.display.pending_events():
                 self.display.next_event()

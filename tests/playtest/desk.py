@@ -160,6 +160,18 @@ def end_orphans():
     raise Failure("processes started by the play-test did not end")
 
 
+def stop_process(process, timeout):
+    """Ends a process as a session's end would: asked to (SIGTERM), then killed if it has not
+    ended within `timeout` seconds."""
+    if process.poll() is None:
+        process.terminate()
+    try:
+        process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class Desk:
     """What both desks share: started programs with their logs, the accessibility bus, the end."""
 

@@ -9,9 +9,9 @@ speech-dispatcher and Orca's settings live in a private home folder.
 
 import os
 import re
-import subprocess
 import time
 
+from desk import stop_process
 from session import DEADLINE_SECONDS, POLL_SECONDS, Failure, Session, wait_for
 
 ORCA_SCRIPT = "/usr/bin/orca"
@@ -69,13 +69,7 @@ class ScreenReaderSession(Session):
         # Orca first: with a screen reader running, Qt holds every key back until the screen
         # reader has seen it, and a key still held when the game quits (the Alt of Alt+F4) is
         # reported as a leak under the sanitizers.
-        if self.orca.poll() is None:
-            self.orca.terminate()
-            try:
-                self.orca.wait(timeout=DEADLINE_SECONDS)
-            except subprocess.TimeoutExpired:
-                self.orca.kill()
-                self.orca.wait()
+        stop_process(self.orca, DEADLINE_SECONDS)
         super().close_game()
 
     def wait_keyboard_on_game(self):

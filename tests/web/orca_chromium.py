@@ -17,6 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "playtest"))
+from desk import stop_process  # noqa: E402
 from orca import ScreenReaderSession  # noqa: E402
 from playtest import WON, main  # noqa: E402
 from screenreader import check_no_underscores, message, spoken_state  # noqa: E402
@@ -52,13 +53,7 @@ class ChromiumSession(ScreenReaderSession):
 
     def close_game(self):
         # The desk's end closes the browser and the server with everything else.
-        if self.orca.poll() is None:
-            self.orca.terminate()
-            try:
-                self.orca.wait(timeout=DEADLINE_SECONDS)
-            except subprocess.TimeoutExpired:
-                self.orca.kill()
-                self.orca.wait()
+        stop_process(self.orca, DEADLINE_SECONDS)
 
     def secret_box_characters(self):
         """How many characters Orca has been told of being inserted into the secret-word box."""
