@@ -513,6 +513,26 @@ test("random_storm", async s => {
     check(s.errors.length === 0, `the page reported errors: ${s.errors.join("; ")}`);
 });
 
+// --- rounds to their end
+
+const WON = "Gewonnen! Glückwunsch.";
+const LOST = "Verloren! Das richtige wort war: ";
+
+// Eleven misses no word of a list can hold (less those already made); the loss message's word.
+async function loseRound(s, made = 0) {
+    await s.guesses("1234567890,".slice(made));
+    const message = await s.waitForMessage();
+    check(message.startsWith(LOST), `the message after eleven misses is "${message}"`);
+    return message.slice(LOST.length);
+}
+
+// Closes the message at a round's end and starts the next round on `word`.
+async function nextRound(s, word) {
+    await s.page.keyboard.press("Escape");
+    await s.waitForNoMessage();
+    await s.startRound(word);
+}
+
 // --- colour schemes
 
 // The schemes a page can be given: the standard light one, the desk's dark preference, and
@@ -550,14 +570,8 @@ for (const [name, media] of Object.entries(SCHEMES)) {
         await s.guesses("bcd");
         const first = s.contrast("strokes", await figureOn(s, await s.systemColour("Field"), "the first round"), "the first round");
         const label = await labelContrast(s, "Lbversuche", "the tries label");
-        await s.guesses("efghijkl");
-        check((await s.waitForMessage()).startsWith(LOST), "no loss message after eleven misses");
-        await s.page.keyboard.press("Escape");
-        await s.waitForNoMessage();
-        await s.page.keyboard.press("Tab");
-        await s.type("ebbe");
-        await s.page.keyboard.press("Enter");
-        await s.page.keyboard.press("Tab");
+        await loseRound(s, 3);
+        await nextRound(s, "ebbe");
         await s.guesses("xyzq");
         const later = s.contrast("strokes", await figureOn(s, await s.systemColour("ButtonFace"), "a later round"), "a later round");
         const face = await s.systemColour("ButtonFace");
@@ -584,14 +598,8 @@ test("scheme_switch", async s => {
     const back = await figureOn(s, WHITE, "back in the light scheme");
     check(back.ppm().equals(light.ppm()), "back in the light scheme the figure is not as it was");
     // A later round, switched to dark while it runs: on the window's colour.
-    await s.guesses("hijklm");
-    await s.waitForMessage();
-    await s.page.keyboard.press("Escape");
-    await s.waitForNoMessage();
-    await s.page.keyboard.press("Tab");
-    await s.type("ebbe");
-    await s.page.keyboard.press("Enter");
-    await s.page.keyboard.press("Tab");
+    await loseRound(s, 5);
+    await nextRound(s, "ebbe");
     await s.guesses("xyz");
     await s.page.emulateMedia({ colorScheme: "dark" });
     s.contrast("strokes", await figureOn(s, await s.systemColour("ButtonFace"), "a later round switched to dark"), "a later round switched to dark");
@@ -647,8 +655,6 @@ test("phone", async s => {
 
 // --- playing alone
 
-const WON = "Gewonnen! Glückwunsch.";
-const LOST = "Verloren! Das richtige wort war: ";
 const NO_WORD = "Kein Wort der Datei taugt für eine Runde (4 bis 12 Buchstaben, groß geschrieben, nur A bis Z, Ä, Ö, Ü und ß).";
 const ALONE = { query: "?allein" };
 
@@ -666,14 +672,6 @@ async function expectRoundAlone(s, pattern, when) {
     check(pattern === undefined ? /^( _){4,12}$/.test(shown) : shown === pattern, `${when}: the pattern is "${shown}"`);
     check((await s.text("Lbversuche")).replace(" ", "") === "Versuche:11", `${when}: the tries read "${await s.text("Lbversuche")}"`);
     return shown;
-}
-
-// Eleven misses no word of a list can hold (less those already made); the loss message's word.
-async function loseRound(s, made = 0) {
-    await s.guesses("1234567890,".slice(made));
-    const message = await s.waitForMessage();
-    check(message.startsWith(LOST), `the message after eleven misses is "${message}"`);
-    return message.slice(LOST.length);
 }
 
 // A file of the player's own, chosen in the page's file chooser.
