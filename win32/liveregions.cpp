@@ -15,21 +15,47 @@ namespace {
 DEFINE_GUID(kLiveSettingProperty, 0xc12bcd8e, 0x2a8e, 0x4950, 0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb);
 constexpr LONG kPolite = 1;
 
-IAccPropServices* propertyServices()
+// The address of a function of a loaded library, as the type of the declared function.
+template <typename Function>
+Function* libraryFunction(HMODULE library, const char* name, Function*)
 {
-    IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                reinterpret_cast<void**>(&services))))
-        return nullptr;
-    return services;
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
 } // namespace
 
+// COM comes from ole32, which is loaded only here, once the window is shown: linked in, the
+// system would load it, and the RPC runtime beneath it, before the window's first drawing.
+bool LiveRegions::startCom()
+{
+    ole_ = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!ole_)
+        return false;
+    const auto initialize = libraryFunction(ole_, "CoInitializeEx", &CoInitializeEx);
+    createInstance_ = libraryFunction(ole_, "CoCreateInstance", &CoCreateInstance);
+    uninitialize_ = libraryFunction(ole_, "CoUninitialize", &CoUninitialize);
+    if (!initialize || !createInstance_ || !uninitialize_)
+        return false;
+    // The window's thread is a single-threaded apartment, as windows and their screen readers
+    // expect; S_FALSE (already one) counts as started too, and must be balanced as well.
+    return SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
+}
+
+IAccPropServices* LiveRegions::propertyServices() const
+{
+    IAccPropServices* services = nullptr;
+    if (!comStarted_ || FAILED(createInstance_(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                               IID_IAccPropServices, reinterpret_cast<void**>(&services))))
+        return nullptr;
+    return services;
+}
+
 LiveRegions::~LiveRegions()
 {
     if (comStarted_)
-        CoUninitialize();
+        uninitialize_();
+    if (ole_)
+        FreeLibrary(ole_);
 }
 
 void LiveRegions::watch(std::initializer_list<HWND> labels)
@@ -40,12 +66,10 @@ void LiveRegions::watch(std::initializer_list<HWND> labels)
 
 void LiveRegions::mark()
 {
-    if (comStarted_)
+    if (ole_)
         return;
-    // The window's thread is a single-threaded apartment, as windows and their screen readers
-    // expect; S_FALSE (already one) counts as started too, and must be balanced as well.
-    comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    IAccPropServices* services = comStarted_ ? propertyServices() : nullptr;
+    comStarted_ = startCom();
+    IAccPropServices* services = propertyServices();
     if (!services)
         return;
     VARIANT polite{};

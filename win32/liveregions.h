@@ -7,9 +7,13 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+struct IAccPropServices;
 
 class LiveRegions {
 public:
@@ -32,11 +36,17 @@ public:
     void unmark();
 
 private:
+    bool startCom();
+    IAccPropServices* propertyServices() const;
+
     struct Region {
         HWND label;
         std::wstring announced;
     };
     std::vector<Region> regions_;
+    HMODULE ole_ = nullptr;
+    decltype(&CoCreateInstance) createInstance_ = nullptr;
+    decltype(&CoUninitialize) uninitialize_ = nullptr;
     bool comStarted_ = false;
     bool marked_ = false;
 };
