@@ -15,6 +15,12 @@ of the label that must change (the pattern for a hit, the tries for a miss), in 
 and in key_floor (one box, one label, one picture), started in turns on the same Xvfb; the
 budget is on the ratio of the medians.
 
+Windows edition (with --windows BUILD_DIR): hangman.exe and the bare Win32 floors of
+bench/windows under Wine, in a prefix of the tests' kind whose wineserver keeps running, on the
+same kind of Xvfb: the start-up against one window with one static label, watched through the
+same X events as the Qt rows, and the key to screen against key_floor_win32 (one EDIT box, one
+STATIC label, one picture), with the client area's place in the X window asked of Wine.
+
 Handling: bench_handling's medians. Everything from the key to the painted label happens in the
 process's one thread on the offscreen platform, so its CPU time is the work itself; the wall time
 beside it also holds whatever else the machine was doing, and the budgets are on the CPU time.
@@ -39,6 +45,7 @@ met, to standard output. The exit status is 0 only when every budget was met.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import select
@@ -53,13 +60,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import desk  # noqa: E402  the tests' desks: the same Xvfb as the play-tests'
 import keytoscreen  # noqa: E402
 
-import Xlib.error
 from Xlib import X, display as xdisplay
 from Xlib.ext import damage
 
 PATIENCE_SECONDS = 20.0
 BUDGET_STARTUP_RATIO = 1.10
 BUDGET_KEY_TO_SCREEN_RATIO = 1.25  # from a key's release until the label is drawn, x key_floor
+KEY_TO_SCREEN_ROUNDS = 4  # of seven hits and seven misses each, after a warm-up round
 BUDGET_ALONE_RATIO = 1.05  # playing alone, x the game for two, whatever the list's size
 WORD_LIST = "/usr/share/dict/ngerman"
 LARGER_LIST_COPIES = 10
@@ -69,7 +76,6 @@ BUDGET_SMALL_MS = 1.0  # ... on 10 characters
 BUDGET_WEB_STARTUP_RATIO = 1.25  # the browser edition until it takes keys, x the page with nothing to run
 BUDGET_WEB_LARGE_RATIO = 1.25  # its round start and one guess on 100,000 characters, x the bare label
 WEB_BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", "bench_web.mjs")
-DAMAGE_CREATE = 1  # the minor opcode of DamageCreate
 
 
 def progress(text):
@@ -89,26 +95,13 @@ class Watcher:
 
     def __init__(self, name):
         self.display = xdisplay.Display(name)
-        # A short-lived window of the program may be gone before its report is asked for.
-        self.display.set_error_handler(self._error)
         if not self.display.has_extension("DAMAGE"):
             sys.exit("the X server has no DAMAGE extension")
         self.display.damage_query_version()
-        self.damage_opcode = self.display.query_extension(damage.extname).major_opcode
+        keytoscreen.pass_watching_errors(self.display)
         self.root = self.display.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.display.sync()
-
-    def _error(self, error, request):
-        if isinstance(error, (Xlib.error.BadDrawable, Xlib.error.BadWindow)):
-            return  # the window went with its program before its report was set up
-        if (isinstance(error, Xlib.error.BadMatch) and error.major_opcode == self.damage_opcode
-                and error.minor_opcode == DAMAGE_CREATE):
-            # Every new window is watched, but an input-only window cannot be drawn into and
-            # the server refuses to watch it (Qt makes one to wake its event thread when it
-            # closes its X connection). It is never the window that is measured.
-            return
-        print(f"unexpected X error while watching the windows: {error}", file=sys.stderr)
 
     def measure(self, command, environment):
         """Seconds and KiB at the first map and the first drawing of a top-level window."""
@@ -171,13 +164,15 @@ def measure_startup(programs, runs, dpi=None, environment_extra=None):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
-def measure_key_to_screen(game, floor, rounds):
-    """keytoscreen's rounds on a private Xvfb without a window manager, as the start-up's."""
+def measure_key_to_screen(game, floor, rounds, environment_extra=None, origin=None, name="key to screen"):
+    """keytoscreen's rounds of two command lines on a private Xvfb without a window manager, as
+    the start-up's."""
     workdir = tempfile.mkdtemp(prefix="hangman-bench-")
     screen = desk.XDesk(workdir, window_manager=False)
     try:
         screen.start()
-        return keytoscreen.measure(game, floor, dict(screen.game_env), rounds, progress)
+        environment = dict(screen.game_env, **(environment_extra or {}))
+        return keytoscreen.measure(game, floor, environment, rounds, progress, origin, name)
     finally:
         screen.end()
         shutil.rmtree(workdir, ignore_errors=True)
@@ -187,10 +182,11 @@ def windows_programs(build):
     return (os.path.join(build, "win32", "hangman.exe"), os.path.join(build, "bench", "windows", "startup_floor_win32.exe"))
 
 
-def measure_wine_startup(build, runs):
-    """hangman.exe and the bare Win32 floor, both under Wine in a prefix of their own (the tests'
-    kind: Wine's fonts, undecorated windows) whose wineserver is kept running throughout, so
-    that every start finds it up, as on a desktop where Wine is in use."""
+@contextlib.contextmanager
+def wine_prefix():
+    """A Wine prefix of the bench's own, of the tests' kind (Wine's fonts, undecorated windows),
+    whose wineserver is kept running throughout, so that every start finds it up, as on a
+    desktop where Wine is in use; yields the environment that selects it."""
     prefix_tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "windows", "wineprefix.py")
     path_file = os.path.join(tempfile.mkdtemp(prefix="hangman-bench-wine-"), "prefix.path")
     subprocess.run([sys.executable, prefix_tool, "make", path_file], check=True, stdout=subprocess.DEVNULL)
@@ -198,12 +194,25 @@ def measure_wine_startup(build, runs):
     environment = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
     server = subprocess.Popen(["wineserver", "-p", "-f"], env=dict(os.environ, **environment))
     try:
-        game, floor = windows_programs(build)
-        return measure_startup({"floor": ["wine", floor], "game": ["wine", game]}, runs, environment_extra=environment)
+        yield environment
     finally:
         subprocess.run([sys.executable, prefix_tool, "remove", path_file], check=False, stdout=subprocess.DEVNULL)
         server.wait(timeout=60)
         shutil.rmtree(os.path.dirname(path_file), ignore_errors=True)
+
+
+def measure_wine_startup(build, runs, wine):
+    """hangman.exe and the bare Win32 floor, both under Wine in the prefix of `wine`."""
+    game, floor = windows_programs(build)
+    return measure_startup({"floor": ["wine", floor], "game": ["wine", game]}, runs, environment_extra=wine)
+
+
+def measure_wine_key_to_screen(build, rounds, wine):
+    """keytoscreen's rounds of hangman.exe and key_floor_win32 under Wine in the prefix of `wine`."""
+    folder = os.path.join(build, "bench", "windows")
+    game, floor = ["wine", windows_programs(build)[0]], ["wine", os.path.join(folder, "key_floor_win32.exe")]
+    return measure_key_to_screen(game, floor, rounds, wine, keytoscreen.wine_origin(os.path.join(folder, "client_origin.exe")),
+                                 "key to screen under Wine")
 
 
 def alone_lists(build):
@@ -298,7 +307,8 @@ def main():
                         help="the build folder of the bench preset; without it, only the rows of --windows and --web")
     parser.add_argument("--runs", type=int, default=15, help="start-up runs of each program, after one warm-up")
     parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each handling benchmark")
-    parser.add_argument("--windows", help="the build folder of the windows preset: its start-up under Wine too")
+    parser.add_argument("--windows",
+                        help="the build folder of the windows preset: its start-up and key to screen under Wine too")
     parser.add_argument("--web", metavar="SITE_DIR",
                         help="the browser edition's site (build-web/web/site): its start-up and handling in Chromium too")
     arguments = parser.parse_args()
@@ -322,11 +332,15 @@ def main():
             startup_alone[name] = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", path]},
                                                   arguments.runs)
         progress("key to screen: a hit, a miss and the floor's key, from the release (XTEST) until the label is drawn (DAMAGE)")
-        key_to_screen = measure_key_to_screen(game, os.path.join(arguments.build, "bench", "key_floor"), 4)
+        key_to_screen = measure_key_to_screen([game], [os.path.join(arguments.build, "bench", "key_floor")],
+                                              KEY_TO_SCREEN_ROUNDS)
     if arguments.windows:
-        progress(f"start-up of the Windows edition under Wine: hangman.exe and a bare Win32 window in turns, "
-                 f"{arguments.runs} runs after a warm-up")
-        startup_wine = measure_wine_startup(arguments.windows, arguments.runs)
+        with wine_prefix() as wine:
+            progress(f"start-up of the Windows edition under Wine: hangman.exe and a bare Win32 window in turns, "
+                     f"{arguments.runs} runs after a warm-up")
+            startup_wine = measure_wine_startup(arguments.windows, arguments.runs, wine)
+            progress("key to screen under Wine: hangman.exe and key_floor_win32, the same rounds as on X11")
+            key_to_screen_wine = measure_wine_key_to_screen(arguments.windows, KEY_TO_SCREEN_ROUNDS, wine)
     if arguments.web:
         web = run_web(arguments.web, arguments.runs)
     if arguments.build:
@@ -344,6 +358,16 @@ def main():
         rows.append((what, value, reference, ratio, budget, "yes" if met else "NO"))
         if not met:
             missed.append(f"{what} ({ratio or value}, budget {budget})")
+
+    def key_to_screen_rows(where, figures, floor_name):
+        """A hit and a miss against the floor's key: the medians of all their rounds, and their
+        ratio."""
+        floor_value = statistics.median(figures["floor"])
+        for kind, what in (("hit", "a hit, until the pattern is drawn"), ("miss", "a miss, until the tries are drawn")):
+            value = statistics.median(figures[kind])
+            ratio = value / floor_value
+            row(f"key to screen {where}: {what}", f"{value * 1e3:.2f} ms", f"{floor_value * 1e3:.2f} ms, {floor_name}",
+                f"{ratio:.3f}", f"<= {BUDGET_KEY_TO_SCREEN_RATIO:.2f} x floor", ratio <= BUDGET_KEY_TO_SCREEN_RATIO)
 
     labels = ("start-up until mapped", "start-up until drawn", "resident memory when mapped", "resident memory when drawn")
     if arguments.build:
@@ -375,12 +399,7 @@ def main():
                 row(f"{what}, alone with {name}", f"{alone_value * 1e3:.1f} ms", f"{two_value * 1e3:.1f} ms, for two",
                     f"{ratio:.3f}", f"<= {BUDGET_ALONE_RATIO:.2f} x for two", ratio <= BUDGET_ALONE_RATIO)
 
-        floor_value = statistics.median(key_to_screen["floor"])
-        for kind, what in (("hit", "a hit, until the pattern is drawn"), ("miss", "a miss, until the tries are drawn")):
-            value = statistics.median(key_to_screen[kind])
-            ratio = value / floor_value
-            row(f"key to screen on X11: {what}", f"{value * 1e3:.2f} ms", f"{floor_value * 1e3:.2f} ms, key_floor",
-                f"{ratio:.3f}", f"<= {BUDGET_KEY_TO_SCREEN_RATIO:.2f} x floor", ratio <= BUDGET_KEY_TO_SCREEN_RATIO)
+        key_to_screen_rows("on X11", key_to_screen, "key_floor")
 
     if arguments.windows:
         for index, what in enumerate(labels[:2]):
@@ -389,6 +408,7 @@ def main():
             ratio = paired_ratio(startup_wine, index)
             row(f"Windows edition under Wine: {what}", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
                 f"{ratio:.3f}", f"<= {BUDGET_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_STARTUP_RATIO)
+        key_to_screen_rows("under Wine", key_to_screen_wine, "key_floor_win32")
         sizes = [os.path.getsize(path) for path in windows_programs(arguments.windows)]
         row("Windows edition: size of the program", f"{sizes[0] / 1024:.0f} KiB", f"{sizes[1] / 1024:.0f} KiB",
             f"{sizes[0] / sizes[1]:.1f}")
