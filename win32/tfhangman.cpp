@@ -227,6 +227,10 @@ void TFHangman::setText(hangman::Control which, std::u16string_view text)
 {
     const HWND target = control(which);
     const std::wstring wideText = wide(text);
+    // A miss leaves the pattern as it was, and a round's end empties boxes already empty: the
+    // same text again would only be laid out and painted once more.
+    if (windowText(target) == wideText)
+        return;
     if (which == hangman::Control::LbWort || which == hangman::Control::Lbversuche)
         showText(target, wideText);
     else
@@ -279,6 +283,11 @@ bool TFHangman::renewFigure()
 void TFHangman::stateChanged()
 {
     liveRegions_.announceChanges();
+    // The labels and the picture have painted themselves; what is left of the guess (the box
+    // emptied) should not hold them back. Wine puts a window's pixels on the screen when its
+    // thread looks at its queue and finds nothing there, so this look shows the new state at
+    // once instead of after the box's repaint. On Windows it only reads the queue's state.
+    GetQueueStatus(QS_ALLINPUT);
 }
 
 // Labels take the size of their text, so the pattern label widens as the word grows. The size
@@ -296,7 +305,12 @@ void TFHangman::showText(HWND label, const std::wstring& text)
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(label, dc);
-    SetWindowPos(label, nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Resizing a control goes through the system's window bookkeeping (under Wine, a request to
+    // its server), and the tries label mostly keeps its size from one miss to the next.
+    RECT now{};
+    GetClientRect(label, &now);
+    if (now.right != size.cx || now.bottom != metrics.tmHeight)
+        SetWindowPos(label, nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(label, text.c_str());
 }
 
