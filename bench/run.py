@@ -65,6 +65,7 @@ from Xlib.ext import damage
 
 PATIENCE_SECONDS = 20.0
 BUDGET_STARTUP_RATIO = 1.10
+BUDGET_WINE_STARTUP_RATIO = 1.05  # the Windows edition under Wine, x the bare Win32 window
 BUDGET_KEY_TO_SCREEN_RATIO = 1.25  # from a key's release until the label is drawn, x key_floor
 KEY_TO_SCREEN_ROUNDS = 4  # of seven hits and seven misses each, after a warm-up round
 BUDGET_ALONE_RATIO = 1.05  # playing alone, x the game for two, whatever the list's size
@@ -407,7 +408,7 @@ def main():
             floor_value = statistics.median(figures[index] for figures in startup_wine["floor"])
             ratio = paired_ratio(startup_wine, index)
             row(f"Windows edition under Wine: {what}", f"{game_value * 1e3:.1f} ms", f"{floor_value * 1e3:.1f} ms",
-                f"{ratio:.3f}", f"<= {BUDGET_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_STARTUP_RATIO)
+                f"{ratio:.3f}", f"<= {BUDGET_WINE_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_WINE_STARTUP_RATIO)
         key_to_screen_rows("under Wine", key_to_screen_wine, "key_floor_win32")
         sizes = [os.path.getsize(path) for path in windows_programs(arguments.windows)]
         row("Windows edition: size of the program", f"{sizes[0] / 1024:.0f} KiB", f"{sizes[1] / 1024:.0f} KiB",

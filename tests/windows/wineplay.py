@@ -400,7 +400,8 @@ def test_lost_round(s):
     for x, y in ((140, 90), (159, 90), (150, 80), (150, 99)):
         check(s.figure_pixel(shot, x, y) == BLACK, f"head outline missing at {x},{y}")
     for x, y in ((139, 90), (160, 90), (150, 90), (145, 85)):
-        check(s.figure_pixel(shot, x, y) == WHITE, f"head box wrong at {x},{y}: {s.figure_pixel(shot, x, y)}")
+        check(s.figure_pixel(shot, x, y) == WHITE,
+              f"head box wrong at {x},{y}: {s.figure_pixel(shot, x, y)}; the picture's colours: {s.figure_colours(shot)}")
     for number, key in enumerate(MISSES[6:10], 7):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
     shot = s.screenshot()
