@@ -355,8 +355,7 @@ function sizes(folder) {
         const bytes = readFileSync(join(folder, name));
         return [name, { bytes: bytes.length, gzip: gzipSync(bytes).length }];
     }));
-    // The site is its files: a folder that appears there during the runs is not sent to a player.
-    const site = readdirSync(folder).filter(name => name !== "floor.html" && statSync(join(folder, name)).isFile()).sort();
+    const site = readdirSync(folder).filter(name => name !== "floor.html").sort();
     return { site: weigh(site), floor: weigh(filesOf(folder, "floor.html")), game: filesOf(folder, "index.html") };
 }
 
