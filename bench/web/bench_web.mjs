@@ -118,8 +118,10 @@ function floorOf(page) {
 function filesOf(folder, page) {
     const names = new Set([page]);
     const markup = readFileSync(join(folder, page), "utf8");
+    // A link to a folder ("./", the page itself) is a page the player goes to, not a file of it.
     for (const [, name] of markup.matchAll(/\b(?:href|src)="([^":?#]+)"/g))
-        names.add(name);
+        if (!name.endsWith("/"))
+            names.add(name);
     for (const name of [...names].filter(name => name.endsWith(".css"))) {
         for (const [, url] of readFileSync(join(folder, name), "utf8").matchAll(/url\("?([^")?#]+)"?\)/g))
             names.add(url);
