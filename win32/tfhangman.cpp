@@ -9,25 +9,6 @@
 
 namespace {
 
-// The layout at 96 pixels per inch: the window's outer frame, and every control's place and
-// size in the client area, in the form's order.
-constexpr POINT kWindowPosition{261, 200};
-constexpr SIZE kWindowSize{571, 308};
-
-constexpr RECT box(int left, int top, int width, int height)
-{
-    return {left, top, left + width, top + height};
-}
-
-constexpr RECT kImHangman = box(280, 8, 265, 249);
-constexpr RECT kLBEingabe = box(32, 200, 39, 13);
-constexpr RECT kLbversuche = box(32, 136, 63, 13);
-constexpr RECT kLbsuchwort = box(24, 16, 45, 13);
-constexpr RECT kLbWort = box(24, 80, 3, 13);
-constexpr RECT kEdeingabe = box(80, 200, 25, 21);
-constexpr RECT kMaskEdSuchwort = box(24, 40, 185, 21);
-constexpr RECT kBTOk = box(64, 88, 137, 33);
-
 constexpr wchar_t kPasswordCharacter = L'x';
 
 // The window's own message: the labels become live regions once the window is shown.
@@ -91,6 +72,7 @@ HWND TFHangman::create(HINSTANCE instance, int show, hangman::WordPicker* alone)
     ReleaseDC(nullptr, screen);
 
     // The frame's outer size scales with the controls; the place on the screen does not.
+    using controls::kWindowPosition, controls::kWindowSize;
     const HWND window = CreateWindowExW(0, controls::kWindowClass, controls::kWindowTitle, WS_OVERLAPPEDWINDOW,
                                         kWindowPosition.x, kWindowPosition.y, scaled(kWindowSize.cx),
                                         scaled(kWindowSize.cy), nullptr, nullptr, instance, this);
@@ -134,6 +116,7 @@ void TFHangman::createControls()
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                         controls::kFontFace);
 
+    using controls::kImHangman;
     const RECT image{scaled(kImHangman.left), scaled(kImHangman.top), scaled(kImHangman.right), scaled(kImHangman.bottom)};
     // A picture has no caption of its own: a screen reader takes its name from its text.
     SetWindowTextW(ImHangman.create(window_, controls::ImHangman, image), L"Galgen");
@@ -142,15 +125,16 @@ void TFHangman::createControls()
     // right before it there, so each caption comes just before its box; among the tab stops
     // the order stays the guess box, the secret-word box, the button.
     constexpr DWORD label = SS_LEFT | SS_NOPREFIX;
-    Lbversuche = createControl(L"STATIC", L"", label | WS_VISIBLE, controls::Lbversuche, kLbversuche);
-    LbWort = createControl(L"STATIC", L"", label, controls::LbWort, kLbWort);
-    LBEingabe = createControl(L"STATIC", L"", label, controls::LBEingabe, kLBEingabe);
+    Lbversuche = createControl(L"STATIC", L"", label | WS_VISIBLE, controls::Lbversuche, controls::kLbversuche);
+    LbWort = createControl(L"STATIC", L"", label, controls::LbWort, controls::kLbWort);
+    LBEingabe = createControl(L"STATIC", L"", label, controls::LBEingabe, controls::kLBEingabe);
     constexpr DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
-    Edeingabe = createControl(L"EDIT", L"", edit, controls::Edeingabe, kEdeingabe);
-    Lbsuchwort = createControl(L"STATIC", L"", label | WS_VISIBLE, controls::Lbsuchwort, kLbsuchwort);
+    Edeingabe = createControl(L"EDIT", L"", edit, controls::Edeingabe, controls::kEdeingabe);
+    Lbsuchwort = createControl(L"STATIC", L"", label | WS_VISIBLE, controls::Lbsuchwort, controls::kLbsuchwort);
     MaskEdSuchwort = createControl(L"EDIT", L"", edit | ES_PASSWORD | WS_VISIBLE, controls::MaskEdSuchwort,
-                                   kMaskEdSuchwort);
-    BTOk = createControl(L"BUTTON", L"OK", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP | WS_VISIBLE, controls::BTOk, kBTOk);
+                                   controls::kMaskEdSuchwort);
+    BTOk = createControl(L"BUTTON", L"OK", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP | WS_VISIBLE, controls::BTOk,
+                         controls::kBTOk);
     // The captions take the size of their text in the font at this pixel density; the empty
     // pattern label keeps the form's size until the first pattern.
     showText(Lbversuche, L"Versuche: 11");

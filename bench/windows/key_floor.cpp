@@ -77,21 +77,23 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     if (!RegisterClassExW(&windowClass) || !RegisterClassExW(&pictureClass))
         return 1;
 
-    // The game's title, outer frame and places at 96 pixels per inch (win32/tfhangman.cpp), and
-    // its font.
-    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, controls::kWindowTitle, WS_OVERLAPPEDWINDOW, 261,
-                                        200, 571, 308, nullptr, nullptr, instance, nullptr);
+    // The game's title, outer frame, places at 96 pixels per inch and font.
+    using controls::kWindowPosition, controls::kWindowSize;
+    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, controls::kWindowTitle, WS_OVERLAPPEDWINDOW,
+                                        kWindowPosition.x, kWindowPosition.y, kWindowSize.cx, kWindowSize.cy, nullptr,
+                                        nullptr, instance, nullptr);
     if (!window)
         return 1;
     const HFONT font = CreateFontW(-controls::kFontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                    DEFAULT_PITCH | FF_DONTCARE, controls::kFontFace);
-    picture = CreateWindowExW(0, pictureClass.lpszClassName, nullptr, WS_CHILD | WS_VISIBLE, 280, 8, 265, 249, window,
-                              nullptr, instance, nullptr);
-    tries = CreateWindowExW(0, L"STATIC", L"Versuche: 11", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 32, 136, 63,
-                            13, window, nullptr, instance, nullptr);
-    box = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 80, 200,
-                          25, 21, window, nullptr, instance, nullptr);
+    const auto child = [&](DWORD extended, const wchar_t* kind, const wchar_t* text, DWORD style, RECT place) {
+        return CreateWindowExW(extended, kind, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, window, nullptr, instance, nullptr);
+    };
+    picture = child(0, pictureClass.lpszClassName, nullptr, 0, controls::kImHangman);
+    tries = child(0, L"STATIC", L"Versuche: 11", SS_LEFT | SS_NOPREFIX, controls::kLbversuche);
+    box = child(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, controls::kEdeingabe);
     if (!picture || !tries || !box)
         return 1;
     SendMessageW(tries, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

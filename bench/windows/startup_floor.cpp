@@ -2,6 +2,8 @@
 // place holding one static label, cross-built as the game is, so that the game's start-up under
 // Wine has something to be measured against.
 
+#include "controls.h"
+
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
@@ -21,11 +23,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     windowClass.lpszClassName = L"StartupFloor";
     if (!RegisterClassExW(&windowClass))
         return 1;
-    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Hangman", WS_OVERLAPPEDWINDOW, 261, 200, 571,
-                                        308, nullptr, nullptr, instance, nullptr);
+    // The game's outer frame and its tries label's place, at 96 pixels per inch.
+    using controls::kLbversuche, controls::kWindowPosition, controls::kWindowSize;
+    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Hangman", WS_OVERLAPPEDWINDOW, kWindowPosition.x,
+                                        kWindowPosition.y, kWindowSize.cx, kWindowSize.cy, nullptr, nullptr, instance,
+                                        nullptr);
     if (!window)
         return 1;
-    CreateWindowExW(0, L"STATIC", L"Versuche: 11", WS_CHILD | WS_VISIBLE | SS_LEFT, 32, 136, 63, 13, window, nullptr,
+    CreateWindowExW(0, L"STATIC", L"Versuche: 11", WS_CHILD | WS_VISIBLE | SS_LEFT, kLbversuche.left, kLbversuche.top,
+                    kLbversuche.right - kLbversuche.left, kLbversuche.bottom - kLbversuche.top, window, nullptr,
                     instance, nullptr);
     ShowWindow(window, show);
     UpdateWindow(window);
