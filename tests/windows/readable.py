@@ -70,9 +70,9 @@ def check_label(s, shot, view, name, expected, dpi):
 
 def labels_at(s, dpi, step):
     view = s.view()
-    shot = s.screenshot()
     texts = {name: view.text(name) for name in LABELS if view.visible(name) and view.text(name)}
-    seen = {name: check_label(s, shot, view, name, text, dpi) for name, text in texts.items()}
+    seen = s.screen_shows(lambda shot: {name: check_label(s, shot, view, name, text, dpi)
+                                        for name, text in texts.items()})
     print(f"{dpi} dpi, {step}: " + "; ".join(f"{name} {view.controls[name]['box'][2]} px, marks {seen[name]}"
                                              for name in seen))
 

@@ -18,12 +18,13 @@ import os
 import select
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "playtest"))
 import desk as desks  # noqa: E402
 from contrast import check_strokes, check_text, stroke_pixels  # noqa: E402
-from session import DEADLINE_SECONDS, Failure, Session, check, hex_colour, run, wait_for  # noqa: E402
+from session import DEADLINE_SECONDS, POLL_SECONDS, Failure, Session, check, hex_colour, run, wait_for  # noqa: E402
 
 WON = "Gewonnen! Glückwunsch."
 LOST = "Verloren! Das richtige wort war: "
@@ -212,6 +213,21 @@ class WineSession(Session):
         check(line, "probe.exe ended without an answer")
         return json.loads(line)
 
+    def screen_shows(self, read):
+        """What `read` makes of a screenshot, once it passes (returns without a Failure). Wine
+        puts a window's new pixels out to the X server when the window's thread next finds its
+        queue empty, which is after it answered the probe about the state it is in; on a busy
+        machine that can come after the screenshot, which then shows the state before. So the
+        screen is read again until `read` passes, and its last failure stands at the deadline."""
+        end = time.monotonic() + DEADLINE_SECONDS
+        while True:
+            try:
+                return read(self.screenshot())
+            except Failure:
+                if time.monotonic() > end:
+                    raise
+            time.sleep(POLL_SECONDS)
+
     def view(self):
         data = self._snapshot()
         check(data.get("found"), "the game window is gone")
@@ -333,11 +349,14 @@ def check_word_entry_after_reset(s, view):
     check(not view.visible("LBEingabe") and not view.visible("Edeingabe"), "guess box still shown after the reset")
     check(view.tries == TRIES_AFTER_RESET, f"tries after the reset: {view.tries!r}")
     check(view.focus == "window", f"a control has the focus after the reset: {view.focus}")
-    shot = s.screenshot()
-    face = s.window_colour(shot)
-    colours = s.figure_colours(shot)
-    check(colours == {face}, f"the figure is not cleared to the button face {hex_colour(face)}: "
-                             f"{sorted(hex_colour(c) for c in colours)[:6]}")
+
+    def cleared(shot):
+        face = s.window_colour(shot)
+        colours = s.figure_colours(shot)
+        check(colours == {face}, f"the figure is not cleared to the button face {hex_colour(face)}: "
+                                 f"{sorted(hex_colour(c) for c in colours)[:6]}")
+
+    s.screen_shows(cleared)
 
 
 # -- tests -------------------------------------------------------------------------------
@@ -359,9 +378,8 @@ def test_start_up(s):
     check(not box["password"] and box["limit"] == 1, f"guess box: {box}")
     check(view.focus == "MaskEdSuchwort", f"focus at start: {view.focus}")
 
-    shot = s.screenshot()
-    face = s.window_colour(shot)
-    check(s.figure_colours(shot) == {face}, "the picture shows something before the first miss")
+    s.screen_shows(lambda shot: check(s.figure_colours(shot) == {s.window_colour(shot)},
+                                      "the picture shows something before the first miss"))
     s.save_screenshot("windows-word-entry")
 
     # Typing at once goes into the secret-word box.
@@ -377,8 +395,8 @@ def test_won_round(s):
     guess(s, "x", " _ N N _", TRIES + "10")
 
     # The first miss draws the ground, below the picture: only the white surface appears.
-    shot = s.screenshot()
-    check(s.figure_colours(shot) == {WHITE}, "the first miss shows more than a white surface")
+    s.screen_shows(lambda shot: check(s.figure_colours(shot) == {WHITE},
+                                      "the first miss shows more than a white surface"))
     s.save_screenshot("windows-guessing")
 
     s.key("a")
@@ -395,44 +413,57 @@ def test_lost_round(s):
     focus_guess_box(s)
     for number, key in enumerate(MISSES[:6], 1):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
-    shot = s.screenshot()
-    # The head: its box 140..159 by 80..99, outlined black and filled with the first round's white.
-    for x, y in ((140, 90), (159, 90), (150, 80), (150, 99)):
-        check(s.figure_pixel(shot, x, y) == BLACK, f"head outline missing at {x},{y}")
-    for x, y in ((139, 90), (160, 90), (150, 90), (145, 85)):
-        check(s.figure_pixel(shot, x, y) == WHITE,
-              f"head box wrong at {x},{y}: {s.figure_pixel(shot, x, y)}; the picture's colours: {s.figure_colours(shot)}")
+
+    def head(shot):
+        # Its box 140..159 by 80..99, outlined black and filled with the first round's white.
+        for x, y in ((140, 90), (159, 90), (150, 80), (150, 99)):
+            check(s.figure_pixel(shot, x, y) == BLACK, f"head outline missing at {x},{y}")
+        for x, y in ((139, 90), (160, 90), (150, 90), (145, 85)):
+            check(s.figure_pixel(shot, x, y) == WHITE, f"head box wrong at {x},{y}: {s.figure_pixel(shot, x, y)}; "
+                                                       f"the picture's colours: {s.figure_colours(shot)}")
+
+    s.screen_shows(head)
     for number, key in enumerate(MISSES[6:10], 7):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
-    shot = s.screenshot()
-    # A line leaves out its end point: the arms' and the left leg's ends stay white, their
-    # starts are black.
-    for x, y in ((120, 100), (180, 100), (120, 200)):
-        check(s.figure_pixel(shot, x, y) == WHITE, f"the end point {x},{y} is painted")
-    for x, y in ((150, 120), (150, 170), (60, 200), (60, 50), (60, 100), (150, 50)):
-        check(s.figure_pixel(shot, x, y) == BLACK, f"the stroke at {x},{y} is missing")
-    # The ground lies below the picture: its bottom row shows the post alone.
-    bottom = [x for x in range(FORM["ImHangman"][2]) if s.figure_pixel(shot, x, 248) != WHITE]
-    check(bottom == [60], f"the bottom row is painted at {bottom}")
 
+    def ten_strokes(shot):
+        # A line leaves out its end point: the arms' and the left leg's ends stay white, their
+        # starts are black.
+        for x, y in ((120, 100), (180, 100), (120, 200)):
+            check(s.figure_pixel(shot, x, y) == WHITE, f"the end point {x},{y} is painted")
+        for x, y in ((150, 120), (150, 170), (60, 200), (60, 50), (60, 100), (150, 50)):
+            check(s.figure_pixel(shot, x, y) == BLACK, f"the stroke at {x},{y} is missing")
+        # The ground lies below the picture: its bottom row shows the post alone.
+        bottom = [x for x in range(FORM["ImHangman"][2]) if s.figure_pixel(shot, x, 248) != WHITE]
+        check(bottom == [60], f"the bottom row is painted at {bottom}")
+
+    s.screen_shows(ten_strokes)
     s.key(MISSES[10])
     view = s.expect_message(LOST + "ANNA")
     check(view.tries == TRIES + "0", f"tries behind the message: {view.tries!r}")
-    shot = s.screenshot()
+
+    def finished(shot):
+        colours = s.figure_colours(shot, outside=view.data["messages"][0]["outer"])
+        check(colours == {BLACK, WHITE}, f"the finished figure has colours other than black and white: "
+                                         f"{sorted(hex_colour(c) for c in colours)[:6]}")
+        check(s.figure_pixel(shot, 180, 200) == WHITE and s.figure_pixel(shot, 151, 171) == BLACK,
+              "the last leg, drawn before the message, is not as it should be")
+
+    s.screen_shows(finished)
     s.save_screenshot("windows-lost")
-    colours = s.figure_colours(shot, outside=view.data["messages"][0]["outer"])
-    check(colours == {BLACK, WHITE}, f"the finished figure has colours other than black and white: "
-                                     f"{sorted(hex_colour(c) for c in colours)[:6]}")
-    check(s.figure_pixel(shot, 180, 200) == WHITE and s.figure_pixel(shot, 151, 171) == BLACK,
-          "the last leg, drawn before the message, is not as it should be")
     view = s.close_message()
     check_word_entry_after_reset(s, view)
 
     # The next round draws on the button face: the head is filled with it too.
     face = s.window_colour(s.screenshot())
-    shot = six_misses_into_next_round(s)
-    check(s.figure_colours(shot) == {BLACK, face}, "the second round draws on something else than the button face")
-    check(s.figure_pixel(shot, 150, 90) == face and s.figure_pixel(shot, 140, 90) == BLACK, "head of the second round")
+    six_misses_into_next_round(s)
+
+    def second_head(shot):
+        check(s.figure_colours(shot) == {BLACK, face}, "the second round draws on something else than the button face")
+        check(s.figure_pixel(shot, 150, 90) == face and s.figure_pixel(shot, 140, 90) == BLACK,
+              "head of the second round")
+
+    s.screen_shows(second_head)
 
 
 def test_held_key(s):
@@ -521,14 +552,20 @@ def test_high_pixel_density(s):
     check(view.controls["LbWort"]["box"][3] >= 20, f"the pattern label is {view.controls['LbWort']['box'][3]} high")
     focus_guess_box(s)
     guess(s, "x", " _ _ _ _", TRIES + "10")
-    shot = s.screenshot()
-    check(s.figure_colours(shot) == {BLACK, WHITE}, "the first miss shows no ground on the larger picture")
-    ground = [x for x in range(530) if s.figure_pixel(shot, x, 300) == BLACK]
-    check(ground == list(range(30, 160)), f"the ground covers {ground[:1]}..{ground[-1:]}")
+
+    def ground(shot):
+        check(s.figure_colours(shot) == {BLACK, WHITE}, "the first miss shows no ground on the larger picture")
+        ground = [x for x in range(530) if s.figure_pixel(shot, x, 300) == BLACK]
+        check(ground == list(range(30, 160)), f"the ground covers {ground[:1]}..{ground[-1:]}")
+
+    s.screen_shows(ground)
     guess(s, "y", " _ _ _ _", TRIES + "9")
-    shot = s.screenshot()
-    post = [y for y in range(498) if s.figure_pixel(shot, 60, y) == BLACK]
-    check(post == list(range(51, 301)), f"the post covers {post[:1]}..{post[-1:]}")
+
+    def post(shot):
+        post = [y for y in range(498) if s.figure_pixel(shot, 60, y) == BLACK]
+        check(post == list(range(51, 301)), f"the post covers {post[:1]}..{post[-1:]}")
+
+    s.screen_shows(post)
     s.save_screenshot("windows-192-dpi")
 
 
@@ -552,6 +589,16 @@ def lose_and_start_again(s, misses_so_far):
     return six_misses_into_next_round(s)
 
 
+def six_strokes_shown(s):
+    """A screenshot that shows the sixth stroke, the head, in a colour of its own: the screen
+    has caught up with six misses."""
+    def head_drawn(shot):
+        check(s.figure_pixel(shot, 140, 90) != s.figure_pixel(shot, 10, 10), "the head is not on the screen")
+        return shot
+
+    return s.screen_shows(head_drawn)
+
+
 def six_misses_into_next_round(s):
     """After a reset: Tab to the secret-word box, the round on "q", and six misses into it; the
     screenshot after them."""
@@ -560,7 +607,7 @@ def six_misses_into_next_round(s):
     focus_guess_box(s)
     for number, key in enumerate(MISSES[:6], 1):
         guess(s, key, " _", TRIES + str(11 - number))
-    return s.screenshot()
+    return six_strokes_shown(s)
 
 
 def play_scheme_rounds(s, scheme, name, screenshot=None):
@@ -570,11 +617,14 @@ def play_scheme_rounds(s, scheme, name, screenshot=None):
     focus_guess_box(s)
     for number, key in enumerate(MISSES[:6], 1):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
-    shot = s.screenshot()
-    if scheme:
-        check(s.window_colour(shot) == scheme["ButtonFace"], f"the window is {hex_colour(s.window_colour(shot))}: "
-                                                             "the scheme did not reach the game")
-    first, label = check_strokes(s, shot, "the first round"), check_label_text(s, shot)
+
+    def first_round(shot):
+        if scheme:
+            check(s.window_colour(shot) == scheme["ButtonFace"],
+                  f"the window is {hex_colour(s.window_colour(shot))}: the scheme did not reach the game")
+        return check_strokes(s, shot, "the first round"), check_label_text(s, shot)
+
+    first, label = s.screen_shows(first_round)
     if screenshot:
         s.save_screenshot(screenshot)
     shot = lose_and_start_again(s, 6)
@@ -631,8 +681,7 @@ def switch_and_check(s, colours, before, when):
         found = stroke_pixels(s, s.screenshot())
         raise Failure(f"{when}: the figure is on {hex_colour(found[0])} (expected {hex_colour(expected_surface)}), "
                       f"{len(found[1])} stroke pixels where there were {len(pen_pixels)}") from None
-    shot = s.screenshot()
-    return check_strokes(s, shot, when), check_label_text(s, shot)
+    return s.screen_shows(lambda shot: (check_strokes(s, shot, when), check_label_text(s, shot)))
 
 
 def test_scheme_switch(s):
@@ -641,15 +690,17 @@ def test_scheme_switch(s):
     focus_guess_box(s)
     for number, key in enumerate(MISSES[:6], 1):
         guess(s, key, " _ _ _ _", TRIES + str(11 - number))
-    shot = s.screenshot()
+    shot = six_strokes_shown(s)
     standard = {"Window": WHITE, "WindowText": BLACK, "ButtonFace": s.window_colour(shot), "ButtonText": BLACK}
     first = switch_and_check(s, HIGH_CONTRAST_BLACK, stroke_pixels(s, shot), "high contrast on in the first round")
     # The strokes after the switch are drawn in it too: the body, white on black.
     guess(s, MISSES[6], " _ _ _ _", TRIES + "4")
-    check(s.figure_pixel(s.screenshot(), 150, 140) == WHITE, "the body after the switch is not white")
+    s.screen_shows(lambda shot: check(s.figure_pixel(shot, 150, 140) == WHITE,
+                                      "the body after the switch is not white"))
     shot = lose_and_start_again(s, 7)
     later = switch_and_check(s, standard, stroke_pixels(s, shot), "high contrast off in a later round")
-    check(s.figure_pixel(s.screenshot(), 60, 150) == BLACK, "the standard scheme's strokes are not black again")
+    s.screen_shows(lambda shot: check(s.figure_pixel(shot, 60, 150) == BLACK,
+                                      "the standard scheme's strokes are not black again"))
     print(f"switched on: strokes {first[0]:.1f}:1, tries label {first[1]:.1f}:1; "
           f"switched off: strokes {later[0]:.1f}:1, tries label {later[1]:.1f}:1")
 
