@@ -93,9 +93,12 @@ void PixelCanvas::lineTo(Point to)
             y += stepY;
         }
     }
+    const Point from = pen_;
     pen_ = to;
-    if (changed_)
-        changed_();
+    if (misses)
+        return tell({});
+    tell(onBuffer(std::min(from.x, to.x), std::min(from.y, to.y), std::int64_t{std::max(from.x, to.x)} + 1,
+                  std::int64_t{std::max(from.y, to.y)} + 1));
 }
 
 void PixelCanvas::ellipse(Box box)
@@ -140,8 +143,7 @@ void PixelCanvas::ellipse(Box box)
             plot(x, y, edge ? colours_.pen : colours_.surface);
         }
     }
-    if (changed_)
-        changed_();
+    tell(onBuffer(box.left, box.top, box.right, box.bottom));
 }
 
 void PixelCanvas::rectangle(Box box)
@@ -159,8 +161,24 @@ void PixelCanvas::rectangle(Box box)
     }
     if (box.bottom - 1 > box.top)
         span(box.left, box.right, box.bottom - 1, colours_.pen);
+    tell(onBuffer(box.left, box.top, box.right, box.bottom));
+}
+
+Box PixelCanvas::onBuffer(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const
+{
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, width_);
+    bottom = std::min<std::int64_t>(bottom, height_);
+    if (left >= right || top >= bottom)
+        return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+void PixelCanvas::tell(const Box& area) const
+{
     if (changed_)
-        changed_();
+        changed_(area);
 }
 
 void PixelCanvas::fill(Colour colour)
@@ -171,8 +189,7 @@ void PixelCanvas::fill(Colour colour)
         pixels_[at + 2] = colour.blue;
         pixels_[at + 3] = 0xff;
     }
-    if (changed_)
-        changed_();
+    tell({0, 0, width_, height_});
 }
 
 void PixelCanvas::plot(int x, int y, Colour colour)

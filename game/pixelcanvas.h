@@ -18,8 +18,9 @@ namespace hangman {
 
 class PixelCanvas final : public Canvas {
 public:
-    // Told after every change to the pixels, so that the window can show them at once.
-    using Changed = std::function<void()>;
+    // Told after every change to the pixels, with a box on the buffer that holds every pixel
+    // that changed, so that the window can show them at once and copy no more than those.
+    using Changed = std::function<void(const Box& area)>;
 
     // A buffer of the size, filled with the first surface's colour of the scheme. A size without
     // pixels, or with more than any screen has (over 2^28), gives a canvas of 0 x 0 that takes
@@ -44,6 +45,10 @@ public:
     void rectangle(Box box) override;
 
 private:
+    // The part of a box that lies on the buffer; empty (all zero) where none does. In 64 bits,
+    // so that a box just beyond the largest coordinates can be asked about.
+    Box onBuffer(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const;
+    void tell(const Box& area) const;
     void fill(Colour colour);
     void plot(int x, int y, Colour colour);
     // Paints the pixels from x up to, not including, `end` on row y.

@@ -93,8 +93,9 @@ hangman::Canvas& FigureImage::canvas()
         if (ratio < 1)
             element_["style"].set("imageRendering", val("auto"));
         context_ = element_.call<val>("getContext", val("2d"));
-        canvas_ = std::make_unique<hangman::PixelCanvas>(width, height, pageSchemeColours(), [this] { show(); });
-        show();
+        canvas_ = std::make_unique<hangman::PixelCanvas>(width, height, pageSchemeColours(),
+                                                         [this](const hangman::Box& area) { show(area); });
+        show({0, 0, canvas_->width(), canvas_->height()});
     }
     return *canvas_;
 }
@@ -104,15 +105,16 @@ bool FigureImage::renew()
     return canvas_ && canvas_->renew(pageSchemeColours());
 }
 
-void FigureImage::show()
+void FigureImage::show(const hangman::Box& area)
 {
     // The PixelCanvas calls this from its constructor, before canvas_ is set.
-    if (!canvas_)
+    if (!canvas_ || area.right <= area.left || area.bottom <= area.top)
         return;
     const val bytes(emscripten::typed_memory_view(canvas_->byteCount(), canvas_->pixels()));
     const val clamped = val::global("Uint8ClampedArray").new_(bytes["buffer"], bytes["byteOffset"], bytes["length"]);
     const val image = val::global("ImageData").new_(clamped, canvas_->width(), canvas_->height());
-    context_.call<void>("putImageData", image, 0, 0);
+    // Only the part that changed is put; the <canvas> keeps the rest.
+    context_.call<void>("putImageData", image, 0, 0, area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 } // namespace web

@@ -31,8 +31,8 @@ public:
     bool renew();
 
 private:
-    // Copies the canvas's pixels to the <canvas>.
-    void show();
+    // Copies the canvas's pixels in `area` to the <canvas>.
+    void show(const hangman::Box& area);
 
     emscripten::val element_;
     emscripten::val context_ = emscripten::val::undefined();

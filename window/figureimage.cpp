@@ -16,23 +16,40 @@ hangman::Canvas& FigureImage::canvas()
 {
     if (!canvas_) {
         const QSize size = pixelSize();
-        canvas_ = std::make_unique<hangman::PixelCanvas>(size.width(), size.height(), schemeColours(), [this] { takePixels(); });
-        takePixels();
+        canvas_ = std::make_unique<hangman::PixelCanvas>(size.width(), size.height(), schemeColours(),
+                                                         [this](const hangman::Box& area) { takePixels(area); });
+        takePixels({0, 0, size.width(), size.height()});
     }
     return *canvas_;
 }
 
-void FigureImage::takePixels()
+void FigureImage::takePixels(const hangman::Box& area)
 {
     // The PixelCanvas calls this from its constructor, before canvas_ is set.
     if (!canvas_)
         return;
+    const int width = canvas_->width();
+    const QRect changed(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
+    if (changed.isEmpty())
+        return;
     // A copy of its own, so that a copy of the surface taken now keeps showing it after the
     // next stroke (an image over the canvas's buffer would change under it), in the format the
-    // window is painted in: painting it is then a plain copy of its pixels.
-    image_ = QImage(canvas_->pixels(), canvas_->width(), canvas_->height(), canvas_->width() * 4, QImage::Format_RGBX8888)
-                 .convertToFormat(QImage::Format_RGB32);
-    update();
+    // window is painted in: painting it is then a plain copy of its pixels. After the first,
+    // a stroke converts only the pixels it may have changed, not the whole picture each time.
+    if (image_.size() != QSize(width, canvas_->height())) {
+        image_ = QImage(canvas_->pixels(), width, canvas_->height(), width * 4, QImage::Format_RGBX8888)
+                     .convertToFormat(QImage::Format_RGB32);
+    } else {
+        for (int y = changed.top(); y <= changed.bottom(); ++y) {
+            const std::uint8_t* from = canvas_->pixels() + (std::size_t(y) * std::size_t(width) + std::size_t(changed.left())) * 4;
+            auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y)) + changed.left();
+            for (int x = 0; x < changed.width(); ++x, from += 4)
+                to[x] = qRgb(from[0], from[1], from[2]);
+        }
+    }
+    // In the widget's own pixels, rounded outwards.
+    const qreal ratio = devicePixelRatioF();
+    update(QRectF(QPointF(changed.topLeft()) / ratio, QSizeF(changed.size()) / ratio).toAlignedRect());
 }
 
 bool FigureImage::renew()

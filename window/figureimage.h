@@ -46,8 +46,8 @@ protected:
 private:
     hangman::SchemeColours schemeColours() const;
 
-    // Takes the canvas's pixels into the surface after a change, and repaints.
-    void takePixels();
+    // Takes the canvas's pixels in `area` into the surface after a change, and repaints them.
+    void takePixels(const hangman::Box& area);
 
     std::unique_ptr<hangman::PixelCanvas> canvas_;
     QImage image_; // the canvas's pixels as of its last change

@@ -553,7 +553,7 @@ TEST_CASE(renewRefillsOnlyForNewColours)
     for (const Renewal& renewal : table) {
         const checks::Row row(renewal.name);
         int changes = 0;
-        PixelCanvas canvas(kWidth, kHeight, kScheme, [&changes] { ++changes; });
+        PixelCanvas canvas(kWidth, kHeight, kScheme, [&changes](const Box&) { ++changes; });
         if (renewal.brush == Brush::ButtonFace)
             clearFigure(canvas, kWidth, kHeight);
         drawStrokesSoFar(canvas, 3);
@@ -592,12 +592,18 @@ TEST_CASE(changedFollowsEveryPainting)
         int calls;
     };
     static constexpr SchemeColours other{{250, 250, 250}, {0, 0, 90}, {200, 210, 220}, {20, 10, 0}};
+    constexpr int kMost = std::numeric_limits<int>::max();
     const Operation table[] = {
         {"moveTo", [](PixelCanvas& c) { c.moveTo({5, 5}); return std::optional<bool>(); }, 0},
         {"setBrush", [](PixelCanvas& c) { c.setBrush(Brush::ButtonFace); return std::optional<bool>(); }, 0},
         {"lineTo", [](PixelCanvas& c) { c.lineTo({30, 20}); return std::optional<bool>(); }, 1},
+        {"lineTo, up and left", [](PixelCanvas& c) { c.moveTo({35, 30}); c.lineTo({3, 8}); return std::optional<bool>(); }, 1},
+        {"lineTo, off the edges", [](PixelCanvas& c) { c.moveTo({-20, 39}); c.lineTo({kMost, 39}); return std::optional<bool>(); }, 1},
+        {"lineTo, past the surface", [](PixelCanvas& c) { c.moveTo({50, 5}); c.lineTo({90, 5}); return std::optional<bool>(); }, 1},
         {"ellipse", [](PixelCanvas& c) { c.ellipse({10, 10, 30, 30}); return std::optional<bool>(); }, 1},
+        {"ellipse, over the corner", [](PixelCanvas& c) { c.ellipse({30, -10, 60, 12}); return std::optional<bool>(); }, 1},
         {"rectangle", [](PixelCanvas& c) { c.rectangle({10, 10, 30, 30}); return std::optional<bool>(); }, 1},
+        {"rectangle, over the edge", [](PixelCanvas& c) { c.rectangle({-5, 20, 8, kMost}); return std::optional<bool>(); }, 1},
         {"clearFigure", [](PixelCanvas& c) { clearFigure(c, 40, 40); return std::optional<bool>(); }, 1},
         {"renew, same colours", [](PixelCanvas& c) { return std::optional<bool>(c.renew(kScheme)); }, 0},
         {"renew, new colours", [](PixelCanvas& c) { return std::optional<bool>(c.renew(other)); }, 1},
@@ -606,9 +612,11 @@ TEST_CASE(changedFollowsEveryPainting)
         const checks::Row row(operation.name);
         int calls = 0;
         std::vector<std::uint8_t> seen; // the pixels as the last call found them
+        Box told;                       // the area the last call named
         PixelCanvas* watched = nullptr;
-        PixelCanvas canvas(40, 40, kScheme, [&] {
+        PixelCanvas canvas(40, 40, kScheme, [&](const Box& area) {
             ++calls;
+            told = area;
             if (watched)
                 seen = bytesOf(*watched);
         });
@@ -619,11 +627,25 @@ TEST_CASE(changedFollowsEveryPainting)
         if (said)
             CHECK_EQUAL(*said, operation.calls > 0);
         CHECK_EQUAL(calls, operation.calls);
-        if (operation.calls > 0) {
-            CHECK(bytesOf(canvas) != before);
-            CHECK(seen == bytesOf(canvas)); // told once all was painted
-        } else {
-            CHECK(bytesOf(canvas) == before);
+        const std::vector<std::uint8_t> after = bytesOf(canvas);
+        if (operation.calls == 0) {
+            CHECK(after == before);
+            continue;
         }
+        CHECK(seen == after); // told once all was painted
+        // The area lies on the surface and holds every pixel that changed: a window that copies
+        // only that area shows all of them.
+        const bool empty = told.left >= told.right || told.top >= told.bottom;
+        CHECK(empty || (told.left >= 0 && told.top >= 0 && told.right <= 40 && told.bottom <= 40));
+        int outside = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const std::size_t at = (std::size_t(y) * 40 + std::size_t(x)) * 4;
+                const bool changed = !std::equal(&after[at], &after[at] + 4, &before[at]);
+                const bool inArea = !empty && x >= told.left && x < told.right && y >= told.top && y < told.bottom;
+                outside += changed && !inArea;
+            }
+        }
+        CHECK_EQUAL(outside, 0);
     }
 }
