@@ -44,13 +44,15 @@ bool isTypeable(char32_t character)
 
 std::optional<std::string> encode(std::u16string_view text)
 {
-    std::string bytes;
-    bytes.reserve(text.size());
+    // Written in place rather than appended: a pattern of a long word is hundreds of thousands
+    // of units, and in WebAssembly each append is a call of its own.
+    std::string bytes(text.size(), '\0');
+    auto out = bytes.begin();
     for (const char16_t unit : text) {
         const auto byte = encode(char32_t(unit));
         if (!byte)
             return std::nullopt;
-        bytes.push_back(*byte);
+        *out++ = *byte;
     }
     return bytes;
 }
@@ -65,10 +67,10 @@ char32_t decode(char byte)
 
 std::u16string decode(std::string_view bytes)
 {
-    std::u16string text;
-    text.reserve(bytes.size());
+    std::u16string text(bytes.size(), u'\0');
+    auto out = text.begin();
     for (const char byte : bytes)
-        text.push_back(static_cast<char16_t>(decode(byte))); // every character of it is below U+10000
+        *out++ = static_cast<char16_t>(decode(byte)); // every character of it is below U+10000
     return text;
 }
 

@@ -18,6 +18,10 @@ Module.fetchWordList = () => {
         .catch(() => handOverWordList({ name, size: 0, bytes: null, missing: false }));
 };
 
+// After the next frame has been painted: its animation frame's callbacks run before it is laid
+// out and painted, and a task queued from there runs after.
+Module.announceAfterFrame = () => requestAnimationFrame(() => setTimeout(() => _hangman_announce()));
+
 Module.postRun = (Module.postRun || []).concat(() => {
     const byId = id => document.getElementById(id);
     const windowArea = byId("FHangman");

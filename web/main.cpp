@@ -63,6 +63,11 @@ EMSCRIPTEN_KEEPALIVE void hangman_coloursChanged()
     FHangman->coloursChanged();
 }
 
+EMSCRIPTEN_KEEPALIVE void hangman_announce()
+{
+    FHangman->announce();
+}
+
 } // extern "C"
 
 int main()

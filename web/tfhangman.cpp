@@ -255,6 +255,8 @@ void TFHangman::clickOk()
 
 void TFHangman::showMessage(std::u16string_view text)
 {
+    // The state that led to the message is heard before the message.
+    announce();
     showingMessage_ = true;
     messages_.show(text);
     showingMessage_ = false;
@@ -279,6 +281,18 @@ bool TFHangman::renewFigure()
 
 void TFHangman::stateChanged()
 {
+    // The live region takes the state once the frame that shows it has been painted: its text
+    // is some six times as long as the pattern, and laying it out must not hold back the
+    // screen. A reader hears it a frame later, which no one can tell; several changes within
+    // one frame are told as the last of them.
+    if (!std::exchange(announcementDue_, true))
+        emscripten::val::module_property("announceAfterFrame")();
+}
+
+void TFHangman::announce()
+{
+    if (!std::exchange(announcementDue_, false))
+        return;
     // A screen reader speaks a live region when its text changes, and a guess repeated leaves
     // the state as it was: two regions take turns, the new text going into the one that is
     // empty, so that every step is heard. Polite, so the key's own echo is not cut off. Orca

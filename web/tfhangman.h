@@ -42,6 +42,8 @@ public:
     // shipped one or one the player chose; its words are played from the next round on, or at
     // once when none is being played.
     void wordListArrived();
+    // The frame that shows a new state has been painted: a screen reader is told the state now.
+    void announce();
 
     // GameControls
     std::u16string text(hangman::Control control) const override;
@@ -74,6 +76,8 @@ private:
     // The two live regions that tell a screen reader the state, and the one to write next.
     std::array<emscripten::val, 2> announcements_;
     std::size_t nextAnnouncement_ = 0;
+    // The state has changed since a screen reader was last told it.
+    bool announcementDue_ = false;
     FigureImage ImHangman;
     MessageBox messages_;
     hangman::GameSteps steps_;

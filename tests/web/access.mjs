@@ -14,6 +14,7 @@ const { tests, test } = testTable();
 
 const WON = "Gewonnen! Glückwunsch.";
 const EMPTY_WORD = "Bitte geben sie ein Suchwort ein!";
+const ANNOUNCEMENT_PATIENCE_MS = 5000;
 
 // The controls a screen reader finds by role and name, and how many of each there should be.
 async function expectControls(s, expected, when) {
@@ -56,14 +57,23 @@ test("accessible_names", async s => {
 });
 
 // Reads the live regions: both polite, one holding the text, the other empty; returns which.
-async function expectAnnounced(s, expected, when) {
-    const regions = liveRegions(await axNodes(s));
-    check(regions.length === 2 && regions.every(region => region.live === "polite"), `${when}: the live regions are ${JSON.stringify(regions)}`);
-    // A trailing no-break space is not spoken.
-    const texts = regions.map(region => region.text.trim());
-    const holding = texts.findIndex(text => text !== "");
-    check(holding >= 0 && texts[holding] === expected && texts[1 - holding] === "", `${when}: the live regions read ${JSON.stringify(texts)}, expected "${expected}"`);
-    return holding;
+// The page tells them the state once the frame that shows it has been painted, so they are
+// read until they hold it, for a while; in the other region than `previous` when it is given.
+async function expectAnnounced(s, expected, when, previous = -1) {
+    const end = Date.now() + ANNOUNCEMENT_PATIENCE_MS;
+    for (;;) {
+        const regions = liveRegions(await axNodes(s));
+        check(regions.length === 2 && regions.every(region => region.live === "polite"), `${when}: the live regions are ${JSON.stringify(regions)}`);
+        // A trailing no-break space is not spoken.
+        const texts = regions.map(region => region.text.trim());
+        const holding = texts.findIndex(text => text !== "");
+        const told = holding >= 0 && holding !== previous && texts[holding] === expected && texts[1 - holding] === "";
+        if (told)
+            return holding;
+        check(Date.now() < end, `${when}: the live regions read ${JSON.stringify(texts)}, expected "${expected}"`
+            + (holding >= 0 && holding === previous ? " in the other region than before, where a reader hears a change" : ""));
+        await new Promise(resolve => setTimeout(resolve, 20));
+    }
 }
 
 test("announcements", async s => {
@@ -78,9 +88,7 @@ test("announcements", async s => {
     for (const [key, state] of [["a", "Strich A Strich Strich, Versuche 11"], ["a", "Strich A Strich Strich, Versuche 11"],
         ["q", "Strich A Strich Strich, Versuche 10"], ["z", "Strich A Z Z, Versuche 10"]]) {
         await s.press(key);
-        const now = await expectAnnounced(s, state, `after "${key}"`);
-        check(now !== holding, `after "${key}" the state stayed in the region that already held it, where a reader hears no change`);
-        holding = now;
+        holding = await expectAnnounced(s, state, `after "${key}"`, holding);
     }
     await s.press("j");
     await s.waitForMessage();
