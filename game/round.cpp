@@ -13,11 +13,14 @@ std::optional<RoundStart> startRound(std::string_view entered, std::string patte
     if (entered.empty())
         return std::nullopt;
     RoundStart round{std::string(entered), std::move(pattern), 0, kTriesPerRound};
-    round.pattern.reserve(round.pattern.size() + 2 * entered.size());
+    // Written in place: a word may be long, and each append is a call of its own in WebAssembly.
+    const std::size_t start = round.pattern.size();
+    round.pattern.resize(start + 2 * entered.size());
+    auto position = round.pattern.begin() + static_cast<std::ptrdiff_t>(start);
     for (char& byte : round.suchwort) {
         byte = raise(byte);
-        round.pattern += kGap;
-        round.pattern += kHidden;
+        *position++ = kGap;
+        *position++ = kHidden;
     }
     return round;
 }
