@@ -279,17 +279,31 @@ void guessMiss(benchmark::State& state)
     guess(state, QStringLiteral("x"), false);
 }
 
-void lengths(benchmark::internal::Benchmark* benchmark)
+void shortWords(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg(10)->Arg(1'000)->Arg(100'000);
+    benchmark->Arg(10)->Arg(1'000);
+    benchmark->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+// The long word, for a set number of iterations: each one's preparation (a round start on it,
+// not timed) and its floor take tens of milliseconds, and a guess that takes well under one
+// would otherwise be repeated thousands of times to fill the library's measuring time.
+constexpr benchmark::IterationCount kLongWordIterations = 30;
+
+void longWord(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(kFloorLength)->Iterations(kLongWordIterations);
     benchmark->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 
 } // namespace
 
-BENCHMARK(roundStart)->Apply(lengths);
-BENCHMARK(guessHit)->Apply(lengths);
-BENCHMARK(guessMiss)->Apply(lengths);
+BENCHMARK(roundStart)->Apply(shortWords);
+BENCHMARK(roundStart)->Apply(longWord);
+BENCHMARK(guessHit)->Apply(shortWords);
+BENCHMARK(guessHit)->Apply(longWord);
+BENCHMARK(guessMiss)->Apply(shortWords);
+BENCHMARK(guessMiss)->Apply(longWord);
 
 int main(int argc, char* argv[])
 {
