@@ -28,25 +28,24 @@ void FigureImage::takePixels(const hangman::Box& area)
     // The PixelCanvas calls this from its constructor, before canvas_ is set.
     if (!canvas_)
         return;
-    const int width = canvas_->width();
-    const QRect changed(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
-    if (changed.isEmpty())
-        return;
     // A copy of its own, so that a copy of the surface taken now keeps showing it after the
     // next stroke (an image over the canvas's buffer would change under it), in the format the
-    // window is painted in: painting it is then a plain copy of its pixels. After the first,
-    // a stroke converts only the pixels it may have changed, not the whole picture each time.
-    if (image_.size() != QSize(width, canvas_->height())) {
-        image_ = QImage(canvas_->pixels(), width, canvas_->height(), width * 4, QImage::Format_RGBX8888)
-                     .convertToFormat(QImage::Format_RGB32);
-    } else {
-        for (int y = changed.top(); y <= changed.bottom(); ++y) {
-            const std::uint8_t* from = canvas_->pixels() + (std::size_t(y) * std::size_t(width) + std::size_t(changed.left())) * 4;
-            auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y)) + changed.left();
-            for (int x = 0; x < changed.width(); ++x, from += 4)
-                to[x] = qRgb(from[0], from[1], from[2]);
-        }
-    }
+    // window is painted in: painting it is then a plain copy of its pixels. Only the box that
+    // changed is converted into it, the whole picture when the copy is first made.
+    const QSize size(canvas_->width(), canvas_->height());
+    const QRect changed = image_.size() == size ? QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1))
+                                                : QRect(QPoint(), size);
+    if (changed.isEmpty())
+        return;
+    if (image_.size() != size)
+        image_ = QImage(size, QImage::Format_RGB32);
+    const std::size_t first = (std::size_t(changed.top()) * std::size_t(size.width()) + std::size_t(changed.left())) * 4;
+    const QImage pixels(canvas_->pixels() + first, changed.width(), changed.height(), size.width() * 4,
+                        QImage::Format_RGBX8888);
+    QPainter painter(&image_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(changed.topLeft(), pixels);
+    painter.end();
     // In the widget's own pixels, rounded outwards.
     const qreal ratio = devicePixelRatioF();
     update(QRectF(QPointF(changed.topLeft()) / ratio, QSizeF(changed.size()) / ratio).toAlignedRect());
