@@ -667,21 +667,20 @@ def switch_and_check(s, colours, before, when):
     """Switches the desk's colours and waits for the figure made anew in them: the same strokes
     in the new pen on the new surface."""
     s.switch_colours(colours)
-    wait_for("the window to take the new colours", lambda: s.window_colour(s.screenshot()) == colours["ButtonFace"])
     surface, pen_pixels = before
     expected_surface = colours["ButtonFace"] if surface != WHITE else colours["Window"]
 
-    def renewed():
-        found = stroke_pixels(s, s.screenshot())
-        return found if found[0] == expected_surface and found[1] == pen_pixels else None
+    def renewed(shot):
+        window = s.window_colour(shot)
+        check(window == colours["ButtonFace"], f"{when}: the window is {hex_colour(window)}, "
+                                               f"not the new colours' {hex_colour(colours['ButtonFace'])}")
+        found = stroke_pixels(s, shot)
+        check(found[0] == expected_surface and found[1] == pen_pixels,
+              f"{when}: the figure is on {hex_colour(found[0])} (expected {hex_colour(expected_surface)}), "
+              f"{len(found[1])} stroke pixels where there were {len(pen_pixels)}")
+        return check_strokes(s, shot, when), check_label_text(s, shot)
 
-    try:
-        wait_for(f"{when}: the figure made anew", renewed)
-    except Failure:
-        found = stroke_pixels(s, s.screenshot())
-        raise Failure(f"{when}: the figure is on {hex_colour(found[0])} (expected {hex_colour(expected_surface)}), "
-                      f"{len(found[1])} stroke pixels where there were {len(pen_pixels)}") from None
-    return s.screen_shows(lambda shot: (check_strokes(s, shot, when), check_label_text(s, shot)))
+    return s.screen_shows(renewed)
 
 
 def test_scheme_switch(s):
