@@ -4,6 +4,7 @@
 #include "keyrepeat.h"
 #include "labelfit.h"
 #include "latekeyforwarder.h"
+#include "passwordcharacter.h"
 #include "passwordcutguard.h"
 #include "screenreaderbridge.h"
 #include "windowfont.h"
@@ -40,6 +41,7 @@ TFHangman::TFHangman(QWidget* parent)
     new WindowFont(*this);
     new LabelFit(*this);
 
+    PasswordCharacterStyle::setOn(*MaskEdSuchwort);
     MaskEdSuchwort->setValidator(new CodePageValidator(MaskEdSuchwort));
     Edeingabe->setValidator(new CodePageValidator(Edeingabe));
     for (QWidget* control : {static_cast<QWidget*>(this), static_cast<QWidget*>(MaskEdSuchwort),

@@ -75,6 +75,7 @@ private slots:
     void labelsFitTheirText();
     void textGrowsWithTheScale();
     void messageBoxesScale();
+    void secretWordBoxDrawsInTheWindowFont();
     void figureSurfaceInDevicePixels();
 
 private:
@@ -227,6 +228,28 @@ void ScalingTest::messageBoxesScale()
     // the font's hinting.
     QVERIFY2(std::abs(lineHeight - atScale.height()) <= 1 && lineHeight >= 0.85 * design.height() * scale_,
              qPrintable(QStringLiteral("ink %1 high, %2 expected").arg(lineHeight).arg(atScale.height())));
+}
+
+void ScalingTest::secretWordBoxDrawsInTheWindowFont()
+{
+    WindowDriver game;
+    QLineEdit& box = game.box("MaskEdSuchwort");
+    QCOMPARE(QFontInfo(box.font()).family(), QFontInfo(game.window().font()).family());
+    game.type(QStringLiteral("Wort"));
+    game.key(Qt::Key_Tab); // the cursor goes with the focus
+    QVERIFY(!box.hasFocus());
+
+    // The four x of the mask, as the screen shows them, are as large as "xxxx" in the window's
+    // font drawn at this scale.
+    const QImage whole = screenImage(game.window());
+    const int frame = int(std::ceil(3 * scale_));
+    const QRect inside = QRect(QPoint(int(std::floor(box.x() * scale_)), int(std::floor(box.y() * scale_))),
+                               scaled(box.size(), scale_)).adjusted(frame, frame, -frame, -frame);
+    const QRect shown = inkBox(whole, inside, box.palette().color(QPalette::Base).rgb());
+    const QRect expected = wholeInk(QStringLiteral("xxxx"), game.window().font(), scale_);
+    QVERIFY2(std::abs(shown.width() - expected.width()) <= 1 && std::abs(shown.height() - expected.height()) <= 1,
+             qPrintable(QStringLiteral("ink %1x%2 shown, %3x%4 in the window's font").arg(shown.width()).arg(shown.height())
+                            .arg(expected.width()).arg(expected.height())));
 }
 
 void ScalingTest::figureSurfaceInDevicePixels()
