@@ -2,13 +2,14 @@
 """Runs the start-up comparison and the handling benchmarks and prints one table.
 
 Start-up: the game and the floor program (one window with one label) are started in turns on a
-private Xvfb. The time runs from just before the process is started until the X server reports
-that its window has been mapped (a MapNotify on the root window: with no window manager, and
-the root always viewable, a mapped top-level is viewable at once) and, later, until the program
-has first drawn into it (a DAMAGE extension report on that window). The resident memory is read
-from /proc/PID/status at each of those two moments. Both programs are watched through the same
-X events, so neither is favoured by a polling interval, and nothing in either program is
-changed for the measurement.
+private Xvfb, their order reversed from run to run. The time runs from just before the process
+is started until the X server reports that its window has been mapped (a MapNotify on the root
+window: with no window manager, and the root always viewable, a mapped top-level is viewable at
+once) and, later, until the program has first drawn into it (a DAMAGE extension report on that
+window). The resident memory is read from /proc/PID/status at each of those two moments. Both
+programs are watched through the same X events, so neither is favoured by a polling interval,
+and nothing in either program is changed for the measurement. The budgets of 1.05 (playing
+alone, the Windows edition) are measured over CLOSE_BUDGET_RUNS_FACTOR times as many runs.
 
 Key to screen (bench/keytoscreen.py): a key's release sent through XTEST until the DAMAGE report
 of the label that must change (the pattern for a hit, the tries for a miss), in the game on X11
@@ -69,6 +70,10 @@ BUDGET_WINE_STARTUP_RATIO = 1.05  # the Windows edition under Wine, x the bare W
 BUDGET_KEY_TO_SCREEN_RATIO = 1.25  # from a key's release until the label is drawn, x key_floor
 KEY_TO_SCREEN_ROUNDS = 4  # of seven hits and seven misses each, after a warm-up round
 BUDGET_ALONE_RATIO = 1.05  # playing alone, x the game for two, whatever the list's size
+# The budgets of 1.05 are measured with this many times the runs of the others. On this kind of
+# machine a start-up's CPU time alone varies by a third from one run to the next: two identical
+# programs gave medians of 15 paired ratios from 0.92 to 1.05, and of 60 to 90 from 0.98 to 1.02.
+CLOSE_BUDGET_RUNS_FACTOR = 4
 WORD_LIST = "/usr/share/dict/ngerman"
 LARGER_LIST_COPIES = 10
 BUDGET_LARGE_RATIO = 1.25  # round start and one guess on 100,000 characters, x the bare label
@@ -140,7 +145,8 @@ class Watcher:
 
 def measure_startup(programs, runs, dpi=None, environment_extra=None):
     """Alternating runs of the programs (label to command line) on a private Xvfb without a window
-    manager; with `dpi`, Xft.dpi set first, as a desktop at 150 % or 200 % does."""
+    manager, their order reversed from one run to the next, so that neither always starts right
+    after the other has gone; with `dpi`, Xft.dpi set first, as a desktop at 150 % or 200 % does."""
     workdir = tempfile.mkdtemp(prefix="hangman-bench-")
     screen = desk.XDesk(workdir, dpi=dpi, window_manager=False)
     try:
@@ -149,7 +155,8 @@ def measure_startup(programs, runs, dpi=None, environment_extra=None):
         watcher = Watcher(environment["DISPLAY"])
         results = {label: [] for label in programs}
         for run in range(runs + 1):  # the first turn warms the caches and is left out
-            for label, command in programs.items():
+            turn = list(programs.items())
+            for label, command in turn if run % 2 else reversed(turn):
                 figures = watcher.measure(command, environment)
                 if run > 0:
                     results[label].append(figures)
@@ -331,15 +338,15 @@ def main():
         for name, path in alone_lists(arguments.build).items():
             progress(f"start-up alone: the game for two and the game alone with {name} ({path}), in turns")
             startup_alone[name] = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", path]},
-                                                  arguments.runs)
+                                                  arguments.runs * CLOSE_BUDGET_RUNS_FACTOR)
         progress("key to screen: a hit, a miss and the floor's key, from the release (XTEST) until the label is drawn (DAMAGE)")
         key_to_screen = measure_key_to_screen([game], [os.path.join(arguments.build, "bench", "key_floor")],
                                               KEY_TO_SCREEN_ROUNDS)
     if arguments.windows:
         with wine_prefix() as wine:
             progress(f"start-up of the Windows edition under Wine: hangman.exe and a bare Win32 window in turns, "
-                     f"{arguments.runs} runs after a warm-up")
-            startup_wine = measure_wine_startup(arguments.windows, arguments.runs, wine)
+                     f"{arguments.runs * CLOSE_BUDGET_RUNS_FACTOR} runs after a warm-up")
+            startup_wine = measure_wine_startup(arguments.windows, arguments.runs * CLOSE_BUDGET_RUNS_FACTOR, wine)
             progress("key to screen under Wine: hangman.exe and key_floor_win32, the same rounds as on X11")
             key_to_screen_wine = measure_wine_key_to_screen(arguments.windows, KEY_TO_SCREEN_ROUNDS, wine)
     if arguments.web:
@@ -472,8 +479,9 @@ def main():
 
     header = ("measurement", "game", "floor", "ratio", "budget", "met")
     widths = [max(len(str(line[column])) for line in rows + [header]) for column in range(len(header))]
-    print(f"Start-up: medians of {arguments.runs} alternating runs each after a warm-up, the ratio the median of "
-          f"the runs' ratios; handling: medians of {arguments.repetitions} repetitions, CPU time "
+    print(f"Start-up: medians of {arguments.runs} alternating runs each after a warm-up ("
+          f"{arguments.runs * CLOSE_BUDGET_RUNS_FACTOR} for the budgets of 1.05), the order reversed from run to run, "
+          f"the ratio the median of the runs' ratios; handling: medians of {arguments.repetitions} repetitions, CPU time "
           "(wall time beside it), each long word's floor measured in the same iterations."
           + (f" Browser edition: Chromium {web['browser']}, medians of {len(web['startup']['game'])} pairs and of "
              f"{len(web['handling']['game'])} runs in turns, the ratios the medians of the pairs' and runs' ratios."
