@@ -33,8 +33,8 @@
 // figure is the sum over the events. The time the key takes to come from Playwright through the
 // browser process to the page, and the gaps between the events, are the same for both pages and
 // no work of either, so they are left out; painting the frame after it is left out in both too.
-// The word is put into the box by setting its value with an input event, which is not timed;
-// the guess box gets the focus with Tab in the game and from focus() in the floor, neither
+// The word is put into the box by setting its value with an input event, which is not timed,
+// and both pages are left for SETTLE_MS before Enter; the guess box gets the focus with Tab in the game and from focus() in the floor, neither
 // timed. The floor's label is shown and empty before the round start, and takes the texts the
 // game showed after each key, read from the game's label in a run before the measured ones. The
 // layout's share is kept apart too, for the progress lines.
@@ -55,6 +55,11 @@ const require = createRequire(join(project, "tests", "web", "package.json"));
 
 const LONG_LENGTH = 100_000;
 const PATIENCE_MS = 20_000;
+// How long both pages are left after the word is in the box and before Enter, as a player who
+// pastes a word takes a moment before the key. In the first half second after a page is ready
+// its first layout of the long pattern costs a third more (the floor's 85 to 94 ms against 56
+// to 68 ms, the game's alike), which would be measured as the key's work.
+const SETTLE_MS = 1_000;
 const LAUNCH_ARGUMENTS = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"];
 
@@ -288,6 +293,7 @@ async function handleGame(browser, url, word) {
         await go();
         await waitUntilReady(page, "the game");
         await page.evaluate(enterWord, word);
+        await page.waitForTimeout(SETTLE_MS);
         const round = await timedKey(page, "Enter");
         const patterns = { round: await page.evaluate(text, "LbWort") };
         if (patterns.round.length !== 2 * word.length)
@@ -318,6 +324,7 @@ async function handleFloor(browser, url, word, patterns) {
         await go();
         await waitUntilReady(page, "the floor");
         await page.evaluate(enterWord, word);
+        await page.waitForTimeout(SETTLE_MS);
         await page.evaluate(patterns => {
             const label = document.getElementById("LbWort");
             label.hidden = false;
