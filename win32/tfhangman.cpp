@@ -115,6 +115,13 @@ void TFHangman::createControls()
     font_ = CreateFontW(-scaled(controls::kFontPixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                         controls::kFontFace);
+    // The labels' texts are measured in a memory device context of their own, made once: a
+    // label's own one is a request to Wine's server for its visible region, on every guess.
+    textMeasure_ = CreateCompatibleDC(nullptr);
+    SelectObject(textMeasure_, font_);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(textMeasure_, &metrics);
+    textHeight_ = metrics.tmHeight;
 
     using controls::kImHangman;
     const RECT image{scaled(kImHangman.left), scaled(kImHangman.top), scaled(kImHangman.right), scaled(kImHangman.bottom)};
@@ -281,20 +288,14 @@ void TFHangman::stateChanged()
 // a second line below the label, and only the new column of it showed.
 void TFHangman::showText(HWND label, const std::wstring& text)
 {
-    HDC dc = GetDC(label);
-    const HGDIOBJ previous = SelectObject(dc, font_);
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(label, dc);
+    GetTextExtentPoint32W(textMeasure_, text.c_str(), static_cast<int>(text.size()), &size);
     // Resizing a control goes through the system's window bookkeeping (under Wine, a request to
     // its server), and the tries label mostly keeps its size from one miss to the next.
     RECT now{};
     GetClientRect(label, &now);
-    if (now.right != size.cx || now.bottom != metrics.tmHeight)
-        SetWindowPos(label, nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (now.right != size.cx || now.bottom != textHeight_)
+        SetWindowPos(label, nullptr, 0, 0, size.cx, textHeight_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(label, text.c_str());
 }
 
@@ -388,6 +389,8 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY:
+        DeleteDC(textMeasure_);
+        textMeasure_ = nullptr;
         DeleteObject(font_);
         font_ = nullptr;
         window_ = nullptr;

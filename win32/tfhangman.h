@@ -74,6 +74,8 @@ private:
     HWND window_ = nullptr;
     int dpi_ = USER_DEFAULT_SCREEN_DPI;
     HFONT font_ = nullptr;
+    HDC textMeasure_ = nullptr; // with font_ selected
+    int textHeight_ = 0;        // of a line in font_
     WNDPROC editProcedure_ = nullptr;
     HWND rememberedFocus_ = nullptr;
     LiveRegions liveRegions_;
