@@ -115,10 +115,10 @@ void TFHangman::createControls()
     font_ = CreateFontW(-scaled(controls::kFontPixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                         controls::kFontFace);
-    // The labels' texts are measured in a memory device context of their own, made once: a
-    // label's own one is a request to Wine's server for its visible region, on every guess.
+    // The labels' texts are all measured in one memory device context, made once: a label's own
+    // one is a request to Wine's server for its visible region, on every guess.
     textMeasure_ = CreateCompatibleDC(nullptr);
-    SelectObject(textMeasure_, font_);
+    textMeasureFont_ = SelectObject(textMeasure_, font_);
     TEXTMETRICW metrics{};
     GetTextMetricsW(textMeasure_, &metrics);
     textHeight_ = metrics.tmHeight;
@@ -389,6 +389,7 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY:
+        SelectObject(textMeasure_, textMeasureFont_);
         DeleteDC(textMeasure_);
         textMeasure_ = nullptr;
         DeleteObject(font_);

@@ -75,6 +75,7 @@ private:
     int dpi_ = USER_DEFAULT_SCREEN_DPI;
     HFONT font_ = nullptr;
     HDC textMeasure_ = nullptr; // with font_ selected
+    HGDIOBJ textMeasureFont_ = nullptr; // the one it came with, put back before it goes
     int textHeight_ = 0;        // of a line in font_
     WNDPROC editProcedure_ = nullptr;
     HWND rememberedFocus_ = nullptr;

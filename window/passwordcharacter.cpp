@@ -8,8 +8,8 @@ void PasswordCharacterStyle::setOn(QLineEdit& box)
     box.setStyle(new PasswordCharacterStyle(box));
 }
 
-// A style of the application's kind of its own: a proxy without a base would take the desktop's,
-// not one chosen with -style.
+// The base is a style of the same kind as the application's, however that was chosen; a proxy
+// without one would follow only -style (or QT_STYLE_OVERRIDE) and else the desktop's.
 PasswordCharacterStyle::PasswordCharacterStyle(QLineEdit& box)
     : QProxyStyle(QApplication::style()->name())
 {

@@ -15,7 +15,8 @@ class PasswordCharacterStyle final : public QProxyStyle {
 public:
     static constexpr char16_t kCharacter = u'x';
 
-    // Gives `box` the style; the box owns it.
+    // Gives `box` the style; the box owns it. The box keeps it: the game never changes the
+    // application's style once the window exists.
     static void setOn(QLineEdit& box);
 
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,

@@ -34,10 +34,11 @@
 // browser process to the page, and the gaps between the events, are the same for both pages and
 // no work of either, so they are left out; painting the frame after it is left out in both too.
 // The word is put into the box by setting its value with an input event, which is not timed,
-// and both pages are left for SETTLE_MS before Enter; the guess box gets the focus with Tab in the game and from focus() in the floor, neither
-// timed. The floor's label is shown and empty before the round start, and takes the texts the
-// game showed after each key, read from the game's label in a run before the measured ones. The
-// layout's share is kept apart too, for the progress lines.
+// and both pages are left for SETTLE_MS before Enter; the guess box gets the focus with Tab in
+// the game and from focus() in the floor, neither timed. The floor's label is shown and empty
+// before the round start, and takes the texts the game showed after each key, read from the
+// game's label in a run before the measured ones. The layout's share is kept apart too, for the
+// progress lines.
 
 import { spawn } from "node:child_process";
 import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";

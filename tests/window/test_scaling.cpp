@@ -10,6 +10,7 @@
 
 #include <QFontInfo>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTest>
 
 #include <cmath>
@@ -235,6 +236,11 @@ void ScalingTest::secretWordBoxDrawsInTheWindowFont()
     WindowDriver game;
     QLineEdit& box = game.box("MaskEdSuchwort");
     QCOMPARE(QFontInfo(box.font()).family(), QFontInfo(game.window().font()).family());
+    // Drawn by the application's kind of style, with only its password character changed.
+    const auto* style = qobject_cast<const QProxyStyle*>(box.style());
+    QVERIFY(style && style->baseStyle());
+    QCOMPARE(style->baseStyle()->name(), QApplication::style()->name());
+    QCOMPARE(box.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &box), int(u'x'));
     game.type(QStringLiteral("Wort"));
     game.key(Qt::Key_Tab); // the cursor goes with the focus
     QVERIFY(!box.hasFocus());
