@@ -154,8 +154,8 @@ def measure_startup(programs, runs, dpi=None, environment_extra=None):
         environment = dict(screen.game_env, **(environment_extra or {}))
         watcher = Watcher(environment["DISPLAY"])
         results = {label: [] for label in programs}
+        turn = list(programs.items())
         for run in range(runs + 1):  # the first turn warms the caches and is left out
-            turn = list(programs.items())
             for label, command in turn if run % 2 else reversed(turn):
                 figures = watcher.measure(command, environment)
                 if run > 0:
@@ -324,6 +324,7 @@ def main():
         parser.error("at least one run")
     if not (arguments.build or arguments.windows or arguments.web):
         parser.error("nothing to measure: give the bench preset's build folder, --windows or --web")
+    close_runs = arguments.runs * CLOSE_BUDGET_RUNS_FACTOR
 
     if arguments.build:
         game = os.path.join(arguments.build, "window", "hangman")
@@ -337,16 +338,15 @@ def main():
         startup_alone = {}
         for name, path in alone_lists(arguments.build).items():
             progress(f"start-up alone: the game for two and the game alone with {name} ({path}), in turns")
-            startup_alone[name] = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", path]},
-                                                  arguments.runs * CLOSE_BUDGET_RUNS_FACTOR)
+            startup_alone[name] = measure_startup({"game": [game], "alone": [game, "--allein", "--wortliste", path]}, close_runs)
         progress("key to screen: a hit, a miss and the floor's key, from the release (XTEST) until the label is drawn (DAMAGE)")
         key_to_screen = measure_key_to_screen([game], [os.path.join(arguments.build, "bench", "key_floor")],
                                               KEY_TO_SCREEN_ROUNDS)
     if arguments.windows:
         with wine_prefix() as wine:
             progress(f"start-up of the Windows edition under Wine: hangman.exe and a bare Win32 window in turns, "
-                     f"{arguments.runs * CLOSE_BUDGET_RUNS_FACTOR} runs after a warm-up")
-            startup_wine = measure_wine_startup(arguments.windows, arguments.runs * CLOSE_BUDGET_RUNS_FACTOR, wine)
+                     f"{close_runs} runs after a warm-up")
+            startup_wine = measure_wine_startup(arguments.windows, close_runs, wine)
             progress("key to screen under Wine: hangman.exe and key_floor_win32, the same rounds as on X11")
             key_to_screen_wine = measure_wine_key_to_screen(arguments.windows, KEY_TO_SCREEN_ROUNDS, wine)
     if arguments.web:
@@ -480,7 +480,7 @@ def main():
     header = ("measurement", "game", "floor", "ratio", "budget", "met")
     widths = [max(len(str(line[column])) for line in rows + [header]) for column in range(len(header))]
     print(f"Start-up: medians of {arguments.runs} alternating runs each after a warm-up ("
-          f"{arguments.runs * CLOSE_BUDGET_RUNS_FACTOR} for the budgets of 1.05), the order reversed from run to run, "
+          f"{close_runs} for the budgets of 1.05), the order reversed from run to run, "
           f"the ratio the median of the runs' ratios; handling: medians of {arguments.repetitions} repetitions, CPU time "
           "(wall time beside it), each long word's floor measured in the same iterations."
           + (f" Browser edition: Chromium {web['browser']}, medians of {len(web['startup']['game'])} pairs and of "
