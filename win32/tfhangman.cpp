@@ -11,10 +11,14 @@ namespace {
 
 constexpr wchar_t kPasswordCharacter = L'x';
 
-// The window's own message: the labels become live regions once the window is shown.
-constexpr UINT kMarkLiveRegions = WM_APP + 1;
+// The window's own message, once it is shown: the round's controls are made, and the labels
+// become live regions.
+constexpr UINT kAfterFirstPaint = WM_APP + 1;
 // ... and the whole word list's verdict is in, posted from the thread that read it.
 constexpr UINT kWholeListArrived = WM_APP + 2;
+
+constexpr DWORD kLabelStyle = SS_LEFT | SS_NOPREFIX;
+constexpr DWORD kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
 
 // Windows gives Return and the keypad's Enter the one key code 13.
 constexpr WORD kEnter = VK_RETURN;
@@ -57,6 +61,11 @@ bool TFHangman::registerClass(HINSTANCE instance)
     windowClass.lpfnWndProc = &TFHangman::windowProcedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    // The small one too: given none, the system makes it from the resource once more itself,
+    // at three times the cost (under Wine, 1.7 ms of the start-up against 0.5 ms).
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                        LR_SHARED));
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     // The colour's index, not a brush: the system paints the scheme's present colour with it.
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
@@ -66,23 +75,30 @@ bool TFHangman::registerClass(HINSTANCE instance)
 
 HWND TFHangman::create(HINSTANCE instance, int show, hangman::WordPicker* alone)
 {
-    // The system's pixels per inch, as this program has declared itself aware of them.
-    HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    // The labels' texts are all measured in one memory device context, made once: a label's own
+    // one is a request to Wine's server for its visible region, on every guess. Being the
+    // screen's, it also tells the system's pixels per inch, as this program has declared itself
+    // aware of them, without a device context of the whole screen.
+    textMeasure_ = CreateCompatibleDC(nullptr);
+    dpi_ = GetDeviceCaps(textMeasure_, LOGPIXELSY);
 
     // The frame's outer size scales with the controls; the place on the screen does not.
     using controls::kWindowPosition, controls::kWindowSize;
     const HWND window = CreateWindowExW(0, controls::kWindowClass, controls::kWindowTitle, WS_OVERLAPPEDWINDOW,
                                         kWindowPosition.x, kWindowPosition.y, scaled(kWindowSize.cx),
                                         scaled(kWindowSize.cy), nullptr, nullptr, instance, this);
-    if (window) {
-        alone_ = alone;
-        if (alone)
-            steps_.playAlone(*alone);
-        ShowWindow(window, show);
-        UpdateWindow(window);
+    if (!window) {
+        DeleteDC(textMeasure_);
+        textMeasure_ = nullptr;
+        return nullptr;
     }
+    alone_ = alone;
+    if (alone) {
+        createRoundControls();
+        steps_.playAlone(*alone);
+    }
+    ShowWindow(window, show);
+    UpdateWindow(window);
     return window;
 }
 
@@ -115,9 +131,6 @@ void TFHangman::createControls()
     font_ = CreateFontW(-scaled(controls::kFontPixelHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                         controls::kFontFace);
-    // The labels' texts are all measured in one memory device context, made once: a label's own
-    // one is a request to Wine's server for its visible region, on every guess.
-    textMeasure_ = CreateCompatibleDC(nullptr);
     textMeasureFont_ = SelectObject(textMeasure_, font_);
     TEXTMETRICW metrics{};
     GetTextMetricsW(textMeasure_, &metrics);
@@ -130,39 +143,54 @@ void TFHangman::createControls()
 
     // The creation order is the z-order. A screen reader names an edit box after the label
     // right before it there, so each caption comes just before its box; among the tab stops
-    // the order stays the guess box, the secret-word box, the button.
-    constexpr DWORD label = SS_LEFT | SS_NOPREFIX;
-    Lbversuche = createControl(L"STATIC", L"", label | WS_VISIBLE, controls::Lbversuche, controls::kLbversuche);
-    LbWort = createControl(L"STATIC", L"", label, controls::LbWort, controls::kLbWort);
-    LBEingabe = createControl(L"STATIC", L"", label, controls::LBEingabe, controls::kLBEingabe);
-    constexpr DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
-    Edeingabe = createControl(L"EDIT", L"", edit, controls::Edeingabe, controls::kEdeingabe);
-    Lbsuchwort = createControl(L"STATIC", L"", label | WS_VISIBLE, controls::Lbsuchwort, controls::kLbsuchwort);
-    MaskEdSuchwort = createControl(L"EDIT", L"", edit | ES_PASSWORD | WS_VISIBLE, controls::MaskEdSuchwort,
+    // the order stays the guess box, the secret-word box, the button. The round's controls,
+    // hidden until a round starts, come later, in their place after the tries (below).
+    Lbversuche = createControl(L"STATIC", L"", kLabelStyle | WS_VISIBLE, controls::Lbversuche, controls::kLbversuche);
+    Lbsuchwort = createControl(L"STATIC", L"", kLabelStyle | WS_VISIBLE, controls::Lbsuchwort, controls::kLbsuchwort);
+    MaskEdSuchwort = createControl(L"EDIT", L"", kEditStyle | ES_PASSWORD | WS_VISIBLE, controls::MaskEdSuchwort,
                                    controls::kMaskEdSuchwort);
     BTOk = createControl(L"BUTTON", L"OK", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP | WS_VISIBLE, controls::BTOk,
                          controls::kBTOk);
     // The captions take the size of their text in the font at this pixel density; the empty
     // pattern label keeps the form's size until the first pattern.
     showText(Lbversuche, L"Versuche: 11");
-    showText(LBEingabe, L"Eingabe");
     showText(Lbsuchwort, L"Suchwort");
-    liveRegions_.watch({LbWort, Lbversuche});
     // After the first paint: a posted message comes before any key or click.
-    PostMessageW(window_, kMarkLiveRegions, 0, 0);
+    PostMessageW(window_, kAfterFirstPaint, 0, 0);
 
-    SendMessageW(Edeingabe, EM_LIMITTEXT, 1, 0);
     SendMessageW(MaskEdSuchwort, EM_LIMITTEXT, 0, 0); // no limit (an edit box's own is 30000)
     SendMessageW(MaskEdSuchwort, EM_SETPASSWORDCHAR, kPasswordCharacter, 0);
-
-    // The boxes' key messages reach the handlers before the boxes handle them themselves.
-    for (HWND box : {Edeingabe, MaskEdSuchwort}) {
-        const auto previous = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TFHangman::boxProcedure)));
-        editProcedure_ = previous; // the same for both: the system's edit box
-    }
+    subclassBox(MaskEdSuchwort);
     // No focus is set here: the window's first activation gives it to the first visible
     // control in tab order, the secret-word box.
+}
+
+// The pattern, the guess's caption and the guess box are hidden until a round starts. Made
+// after the window's first paint, they are not in the way of its first appearance (under Wine,
+// 2 ms of it). Alone, a round starts at once, and they come first. Each goes to its place in
+// the z-order, after the tries: there it is named and reached by Tab as if made in turn.
+void TFHangman::createRoundControls()
+{
+    LbWort = createControl(L"STATIC", L"", kLabelStyle, controls::LbWort, controls::kLbWort);
+    LBEingabe = createControl(L"STATIC", L"", kLabelStyle, controls::LBEingabe, controls::kLBEingabe);
+    Edeingabe = createControl(L"EDIT", L"", kEditStyle, controls::Edeingabe, controls::kEdeingabe);
+    HWND previous = Lbversuche;
+    for (HWND control : {LbWort, LBEingabe, Edeingabe}) {
+        SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        previous = control;
+    }
+    showText(LBEingabe, L"Eingabe");
+    liveRegions_.watch({LbWort, Lbversuche});
+    SendMessageW(Edeingabe, EM_LIMITTEXT, 1, 0);
+    subclassBox(Edeingabe);
+}
+
+// The boxes' key messages reach the handlers before the boxes handle them themselves.
+void TFHangman::subclassBox(HWND box)
+{
+    // Both are the system's edit box, so the one procedure they had is kept for both.
+    editProcedure_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TFHangman::boxProcedure)));
 }
 
 void TFHangman::BTOkClick()
@@ -339,7 +367,9 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         createControls();
         return 0;
-    case kMarkLiveRegions:
+    case kAfterFirstPaint:
+        if (!Edeingabe)
+            createRoundControls();
         liveRegions_.mark();
         return 0;
     case kWholeListArrived:

@@ -52,6 +52,8 @@ private:
     LRESULT handleBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
 
     void createControls();
+    void createRoundControls();
+    void subclassBox(HWND box);
     HWND createControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, RECT box);
     int scaled(int designPixels) const;
     HWND control(hangman::Control control) const;

@@ -49,6 +49,9 @@ FORM = {
     "BTOk": (64, 88, 137, 33),
 }
 WINDOW_OUTER = (261, 200, 571, 308)
+# The controls' z-order, in which a screen reader walks the window and names each box after the
+# label before it, and Tab goes from box to box.
+Z_ORDER = ["ImHangman", "Lbversuche", "LbWort", "LBEingabe", "Edeingabe", "Lbsuchwort", "MaskEdSuchwort", "BTOk"]
 NO_LIMIT = 0x7FFFFFFE  # what an edit box reports when it has no length limit
 
 # Colour schemes as Windows keeps them under HKCU\Control Panel\Colors, with the system colour
@@ -367,6 +370,7 @@ def test_start_up(s):
     check(tuple(view.data["outer"]) == WINDOW_OUTER, f"outer frame {view.data['outer']}, expected {WINDOW_OUTER}")
     for name, box in FORM.items():
         check(tuple(view.controls[name]["box"]) == box, f"{name} at {view.controls[name]['box']}, expected {box}")
+    check(list(view.controls) == Z_ORDER, f"z-order {list(view.controls)}, expected {Z_ORDER}")
     visible = {name for name in FORM if view.visible(name)}
     check(visible == {"ImHangman", "Lbversuche", "Lbsuchwort", "MaskEdSuchwort", "BTOk"}, f"shown: {sorted(visible)}")
     texts = {name: view.text(name) for name in ("LBEingabe", "Lbversuche", "Lbsuchwort", "LbWort", "BTOk", "Edeingabe")}
@@ -734,7 +738,8 @@ def check_round_alone(s, word, when):
 def test_alone_rounds(s):
     """A round won and one lost on a list of one word; each next round starts by itself, with
     the focus in the guess box."""
-    check_round_alone(s, ALONE_WORD, "at the start")
+    view = check_round_alone(s, ALONE_WORD, "at the start")
+    check(list(view.controls) == Z_ORDER, f"z-order {list(view.controls)}, expected {Z_ORDER}")
     guess(s, "i", pattern(ALONE_WORD, "I"), "Versuche: 11")
     guess(s, "g", pattern(ALONE_WORD, "IG"), "Versuche: 11")
     guess(s, "e", pattern(ALONE_WORD, "IGE"), "Versuche: 11")
