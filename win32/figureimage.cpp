@@ -1,5 +1,7 @@
 #include "figureimage.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"HangmanFigureImage";
@@ -77,24 +79,31 @@ public:
         takeColours(figureColours(scheme_, brush_));
     }
 
-    void moveTo(hangman::Point to) override { MoveToEx(dc_, to.x, to.y, nullptr); }
+    void moveTo(hangman::Point to) override
+    {
+        MoveToEx(dc_, to.x, to.y, nullptr);
+        penAt_ = to;
+    }
 
     void lineTo(hangman::Point to) override
     {
         LineTo(dc_, to.x, to.y);
-        shown();
+        // The pen is one pixel wide: the line lies within the box of its two ends.
+        shown(RECT{std::min(penAt_.x, to.x), std::min(penAt_.y, to.y), std::max(penAt_.x, to.x) + 1,
+                   std::max(penAt_.y, to.y) + 1});
+        penAt_ = to;
     }
 
     void ellipse(hangman::Box box) override
     {
         Ellipse(dc_, box.left, box.top, box.right, box.bottom);
-        shown();
+        shown(RECT{box.left, box.top, box.right, box.bottom});
     }
 
     void rectangle(hangman::Box box) override
     {
         Rectangle(dc_, box.left, box.top, box.right, box.bottom);
-        shown();
+        shown(RECT{box.left, box.top, box.right, box.bottom});
     }
 
 private:
@@ -116,13 +125,15 @@ private:
     {
         const RECT whole{0, 0, size_.cx, size_.cy};
         FillRect(dc_, &whole, static_cast<HBRUSH>(brushObject_));
-        shown();
+        shown(whole);
     }
 
-    // Paints the change now, so that a stroke drawn just before a message box is seen with it.
-    void shown()
+    // Paints the change now, so that a stroke drawn just before a message box is seen with it:
+    // only the box it changed, which is all that is copied to the screen then (under Wine, the
+    // box around everything painted since the last copy, a miss's tries label with it).
+    void shown(const RECT& changed)
     {
-        InvalidateRect(window_, nullptr, FALSE);
+        InvalidateRect(window_, &changed, FALSE);
         UpdateWindow(window_);
     }
 
@@ -138,6 +149,7 @@ private:
     hangman::FigureColours colours_;
     HGDIOBJ pen_ = nullptr;
     HGDIOBJ brushObject_ = nullptr;
+    hangman::Point penAt_{}; // where the next line starts
 };
 
 bool FigureImage::registerClass(HINSTANCE instance)
@@ -168,8 +180,13 @@ HWND FigureImage::create(HWND parent, int id, RECT box)
 
 hangman::Canvas& FigureImage::canvas()
 {
-    if (!canvas_)
+    if (!canvas_) {
         canvas_ = std::make_unique<SurfaceCanvas>(window_);
+        // Its first fill could not be painted before canvas_ held it, and a stroke repaints only
+        // its own box: the whole picture is shown once now.
+        InvalidateRect(window_, nullptr, FALSE);
+        UpdateWindow(window_);
+    }
     return *canvas_;
 }
 
@@ -190,8 +207,10 @@ void FigureImage::paint()
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window_, &paint);
     if (canvas_) {
-        const SIZE size = pixelSize();
-        BitBlt(dc, 0, 0, size.cx, size.cy, canvas_->dc(), 0, 0, SRCCOPY);
+        // What needs painting: a stroke's box, or what came to light.
+        const RECT& area = paint.rcPaint;
+        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, canvas_->dc(), area.left,
+               area.top, SRCCOPY);
     }
     EndPaint(window_, &paint);
 }
