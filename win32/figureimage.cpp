@@ -22,6 +22,11 @@ COLORREF colorRef(hangman::Colour colour)
     return RGB(colour.red, colour.green, colour.blue);
 }
 
+RECT rectOf(hangman::Box box)
+{
+    return {box.left, box.top, box.right, box.bottom};
+}
+
 } // namespace
 
 // GDI itself keeps the pen position, leaves out a line's end point and excludes the right and
@@ -43,7 +48,8 @@ public:
         previousPen_ = SelectObject(dc_, GetStockObject(BLACK_PEN));
         previousBrush_ = SelectObject(dc_, GetStockObject(WHITE_BRUSH));
         takeColours(figureColours(scheme_, brush_));
-        fill();
+        // Shown by FigureImage once it holds the canvas: painting now would find none.
+        paintSurface();
     }
 
     ~SurfaceCanvas() override
@@ -79,31 +85,28 @@ public:
         takeColours(figureColours(scheme_, brush_));
     }
 
-    void moveTo(hangman::Point to) override
-    {
-        MoveToEx(dc_, to.x, to.y, nullptr);
-        penAt_ = to;
-    }
+    void moveTo(hangman::Point to) override { MoveToEx(dc_, to.x, to.y, nullptr); }
 
     void lineTo(hangman::Point to) override
     {
+        POINT from{};
+        GetCurrentPositionEx(dc_, &from);
         LineTo(dc_, to.x, to.y);
         // The pen is one pixel wide: the line lies within the box of its two ends.
-        shown(RECT{std::min(penAt_.x, to.x), std::min(penAt_.y, to.y), std::max(penAt_.x, to.x) + 1,
-                   std::max(penAt_.y, to.y) + 1});
-        penAt_ = to;
+        shown({std::min<LONG>(from.x, to.x), std::min<LONG>(from.y, to.y), std::max<LONG>(from.x, to.x) + 1,
+               std::max<LONG>(from.y, to.y) + 1});
     }
 
     void ellipse(hangman::Box box) override
     {
         Ellipse(dc_, box.left, box.top, box.right, box.bottom);
-        shown(RECT{box.left, box.top, box.right, box.bottom});
+        shown(rectOf(box));
     }
 
     void rectangle(hangman::Box box) override
     {
         Rectangle(dc_, box.left, box.top, box.right, box.bottom);
-        shown(RECT{box.left, box.top, box.right, box.bottom});
+        shown(rectOf(box));
     }
 
 private:
@@ -123,9 +126,14 @@ private:
 
     void fill()
     {
+        shown(paintSurface());
+    }
+
+    RECT paintSurface()
+    {
         const RECT whole{0, 0, size_.cx, size_.cy};
         FillRect(dc_, &whole, static_cast<HBRUSH>(brushObject_));
-        shown(whole);
+        return whole;
     }
 
     // Paints the change now, so that a stroke drawn just before a message box is seen with it:
@@ -149,7 +157,6 @@ private:
     hangman::FigureColours colours_;
     HGDIOBJ pen_ = nullptr;
     HGDIOBJ brushObject_ = nullptr;
-    hangman::Point penAt_{}; // where the next line starts
 };
 
 bool FigureImage::registerClass(HINSTANCE instance)
@@ -182,10 +189,9 @@ hangman::Canvas& FigureImage::canvas()
 {
     if (!canvas_) {
         canvas_ = std::make_unique<SurfaceCanvas>(window_);
-        // Its first fill could not be painted before canvas_ held it, and a stroke repaints only
-        // its own box: the whole picture is shown once now.
+        // Its first fill is to be shown whole, while a stroke repaints only its own box: the
+        // whole picture is marked here and painted with the drawing that follows.
         InvalidateRect(window_, nullptr, FALSE);
-        UpdateWindow(window_);
     }
     return *canvas_;
 }

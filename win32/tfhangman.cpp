@@ -80,7 +80,8 @@ HWND TFHangman::create(HINSTANCE instance, int show, hangman::WordPicker* alone)
     // screen's, it also tells the system's pixels per inch, as this program has declared itself
     // aware of them, without a device context of the whole screen.
     textMeasure_ = CreateCompatibleDC(nullptr);
-    dpi_ = GetDeviceCaps(textMeasure_, LOGPIXELSY);
+    if (textMeasure_)
+        dpi_ = GetDeviceCaps(textMeasure_, LOGPIXELSY);
 
     // The frame's outer size scales with the controls; the place on the screen does not.
     using controls::kWindowPosition, controls::kWindowSize;
@@ -155,7 +156,7 @@ void TFHangman::createControls()
     // pattern label keeps the form's size until the first pattern.
     showText(Lbversuche, L"Versuche: 11");
     showText(Lbsuchwort, L"Suchwort");
-    // After the first paint: a posted message comes before any key or click.
+    // After the first paint: a posted message comes before any key or click of the player's.
     PostMessageW(window_, kAfterFirstPaint, 0, 0);
 
     SendMessageW(MaskEdSuchwort, EM_LIMITTEXT, 0, 0); // no limit (an edit box's own is 30000)
@@ -167,10 +168,14 @@ void TFHangman::createControls()
 
 // The pattern, the guess's caption and the guess box are hidden until a round starts. Made
 // after the window's first paint, they are not in the way of its first appearance (under Wine,
-// 2 ms of it). Alone, a round starts at once, and they come first. Each goes to its place in
-// the z-order, after the tries: there it is named and reached by Tab as if made in turn.
+// 2 ms of it). A round started before that (alone, at once; or a click sent to the button,
+// which comes before a posted message) makes them first. Each goes to its place in the
+// z-order, after the tries: there it is named and reached by Tab as if made in turn.
 void TFHangman::createRoundControls()
 {
+    if (roundControlsMade_)
+        return;
+    roundControlsMade_ = true;
     LbWort = createControl(L"STATIC", L"", kLabelStyle, controls::LbWort, controls::kLbWort);
     LBEingabe = createControl(L"STATIC", L"", kLabelStyle, controls::LBEingabe, controls::kLBEingabe);
     Edeingabe = createControl(L"EDIT", L"", kEditStyle, controls::Edeingabe, controls::kEdeingabe);
@@ -195,6 +200,7 @@ void TFHangman::subclassBox(HWND box)
 
 void TFHangman::BTOkClick()
 {
+    createRoundControls();
     steps_.BTOkClick();
 }
 
@@ -368,8 +374,7 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         createControls();
         return 0;
     case kAfterFirstPaint:
-        if (!Edeingabe)
-            createRoundControls();
+        createRoundControls();
         liveRegions_.mark();
         return 0;
     case kWholeListArrived:

@@ -52,7 +52,7 @@ private:
     LRESULT handleBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
 
     void createControls();
-    void createRoundControls();
+    void createRoundControls(); // once, at the first of the round's needs
     void subclassBox(HWND box);
     HWND createControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, RECT box);
     int scaled(int designPixels) const;
@@ -81,6 +81,7 @@ private:
     int textHeight_ = 0;        // of a line in font_
     WNDPROC editProcedure_ = nullptr;
     HWND rememberedFocus_ = nullptr;
+    bool roundControlsMade_ = false;
     LiveRegions liveRegions_;
 
     FigureImage ImHangman;

@@ -192,8 +192,10 @@ class WineSession(Session):
         self.processes.append(self.probe)
         wait_for("the game window", lambda: self._alive() and self._snapshot().get("visible"))
         self.game_window = wait_for("the game's X window", self._find_x_window)
-        self.wait_view("the game window to be active with a focused control",
-                       lambda v: v.data["active"] == "window" and v.focus not in (None, "window"))
+        # The round's controls are made right after the first paint, a moment after the focus.
+        self.wait_view("the game window to be active with a focused control and all its controls",
+                       lambda v: v.data["active"] == "window" and v.focus not in (None, "window")
+                       and all(name in v.controls for name in Z_ORDER))
 
     def _alive(self):
         check(self.game.poll() is None, f"the game ended at start:\n{self.game_output()}")
