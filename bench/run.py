@@ -59,10 +59,16 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "playtest"))
 import desk  # noqa: E402  the tests' desks: the same Xvfb as the play-tests'
-import keytoscreen  # noqa: E402
 
-from Xlib import X, display as xdisplay
-from Xlib.ext import damage
+# The X bindings are the bench's own packages, which scripts/bench installs; --help needs none.
+try:
+    import keytoscreen  # noqa: E402
+    from Xlib import X, display as xdisplay
+    from Xlib.ext import damage
+except ModuleNotFoundError as missing:
+    MISSING_MODULE = missing
+else:
+    MISSING_MODULE = None
 
 PATIENCE_SECONDS = 20.0
 BUDGET_STARTUP_RATIO = 1.10
@@ -320,6 +326,8 @@ def main():
     parser.add_argument("--web", metavar="SITE_DIR",
                         help="the browser edition's site (build-web/web/site): its start-up and handling in Chromium too")
     arguments = parser.parse_args()
+    if MISSING_MODULE is not None:
+        sys.exit(f"bench/run.py: {MISSING_MODULE}; scripts/bench installs what the bench needs")
     if arguments.runs < 1:
         parser.error("at least one run")
     if not (arguments.build or arguments.windows or arguments.web):
