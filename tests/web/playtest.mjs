@@ -658,10 +658,13 @@ test("phone", async s => {
 const NO_WORD = "Kein Wort der Datei taugt für eine Runde (4 bis 12 Buchstaben, groß geschrieben, nur A bis Z, Ä, Ö, Ü und ß).";
 const ALONE = { query: "?allein" };
 
+// A word as the game shows it: capitals for a to z, every other letter (ä, ö, ü, ß) as it is.
+const inCapitals = word => word.replace(/[a-z]/g, letter => letter.toUpperCase());
+
 // The pattern of a word with the letters shown that have been guessed (in capitals, as the
 // label shows them).
 function patternOf(word, guessed = "") {
-    return [...word.toUpperCase()].map(letter => ` ${guessed.toUpperCase().includes(letter) ? letter : "_"}`).join("");
+    return [...inCapitals(word)].map(letter => ` ${inCapitals(guessed).includes(letter) ? letter : "_"}`).join("");
 }
 
 // A round started by itself: the guess box shown and focused, the tries full.
@@ -687,7 +690,7 @@ test("alone_shipped_list", async s => {
     const word = await loseRound(s);
     check(patternOf(word) === first, `the lost word "${word}" does not fit the pattern "${first}"`);
     const { readFileSync } = await import("node:fs");
-    const shipped = readFileSync(new URL("../../texts/wortliste.txt", import.meta.url), "utf8").split("\n").map(line => line.trim().toUpperCase());
+    const shipped = readFileSync(new URL("../../texts/wortliste.txt", import.meta.url), "utf8").split("\n").map(line => inCapitals(line.trim()));
     check(shipped.includes(word), `"${word}" is not in texts/wortliste.txt`);
     await s.page.keyboard.press("Enter");
     await s.waitForNoMessage();
