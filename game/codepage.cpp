@@ -49,6 +49,11 @@ std::optional<std::string> encode(std::u16string_view text)
     std::string bytes(text.size(), '\0');
     auto out = bytes.begin();
     for (const char16_t unit : text) {
+        // Most units stand for themselves; only the rest need the table.
+        if (unit < kRangeStart) {
+            *out++ = static_cast<char>(unit);
+            continue;
+        }
         const auto byte = encode(char32_t(unit));
         if (!byte)
             return std::nullopt;

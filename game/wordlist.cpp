@@ -1,6 +1,7 @@
 #include "wordlist.h"
 
 #include "listfile.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -13,38 +14,6 @@
 
 namespace hangman {
 namespace {
-
-// One code point decoded from UTF-8 at `at`, which moves past it; nothing for a malformed,
-// overlong or surrogate sequence.
-std::optional<char32_t> decodeOne(std::string_view text, std::size_t& at)
-{
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80)
-        return lead;
-    std::size_t extra = 0;
-    char32_t value = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, value = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, value = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, value = lead & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    for (; extra > 0; --extra) {
-        if (at == text.size())
-            return std::nullopt;
-        const auto next = static_cast<unsigned char>(text[at++]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return std::nullopt;
-    return value;
-}
 
 bool isCapital(char32_t c)
 {
@@ -74,7 +43,7 @@ std::size_t textEnd(std::string_view text)
             }
         }
         const std::size_t start = at;
-        const std::optional<char32_t> character = decodeOne(text, at);
+        const std::optional<char32_t> character = utf8::decodeOne(text, at);
         if (!character || *character == U'\0')
             return start;
     }
@@ -95,7 +64,7 @@ std::optional<std::string> usableWord(std::string_view line)
     for (std::size_t at = 0; at < line.size();) {
         const auto byte = static_cast<unsigned char>(line[at]);
         // A sampled line comes unchecked, so a malformed sequence fails here as any other letter.
-        const std::optional<char32_t> character = byte < 0x80 ? char32_t{byte} : decodeOne(line, at);
+        const std::optional<char32_t> character = byte < 0x80 ? char32_t{byte} : utf8::decodeOne(line, at);
         at += byte < 0x80 ? 1 : 0;
         if (!character || count == kLongestWord || !(count == 0 ? isCapital(*character) : isSmall(*character)))
             return std::nullopt;

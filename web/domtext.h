@@ -4,6 +4,7 @@
 // they are, since both count in UTF-16 units.
 
 #include "codepage.h"
+#include "utf8.h"
 
 #include <emscripten/val.h>
 
@@ -36,6 +37,22 @@ inline emscripten::val jsText(std::u16string_view text)
 inline std::u16string gameText(const emscripten::val& text)
 {
     return text.as<std::u16string>();
+}
+
+// A box's text, which may be a word of a hundred thousand characters: the browser's own UTF-8
+// encoder writes it into the module's memory in one call, where embind's conversion walks it
+// in JavaScript unit by unit (3 ms against a tenth of that for such a word). The encoder makes
+// a lone surrogate U+FFFD, which the code page holds no more than the surrogate itself.
+inline std::u16string boxText(const emscripten::val& text)
+{
+    using emscripten::val;
+    static const val encoder = val::global("TextEncoder").new_();
+    // A UTF-16 unit takes at most three bytes of UTF-8, a pair of them four.
+    std::string bytes(3 * text["length"].as<std::size_t>(), '\0');
+    const val written = encoder.call<val>("encodeInto", text,
+        val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data()))))["written"];
+    bytes.resize(written.as<std::size_t>());
+    return hangman::utf8::toUtf16(bytes);
 }
 
 inline emscripten::val document()

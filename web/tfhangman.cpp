@@ -210,7 +210,7 @@ std::u16string TFHangman::text(Control control) const
 {
     if (!isBox(control))
         return labelTexts_[static_cast<std::size_t>(control)];
-    return gameText(element(control)["value"]);
+    return boxText(element(control)["value"]);
 }
 
 void TFHangman::setText(Control control, std::u16string_view text)
