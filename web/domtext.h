@@ -41,8 +41,9 @@ inline std::u16string gameText(const emscripten::val& text)
 
 // A box's text, which may be a word of a hundred thousand characters: the browser's own UTF-8
 // encoder writes it into the module's memory in one call, where embind's conversion walks it
-// in JavaScript unit by unit (3 ms against a tenth of that for such a word). The encoder makes
-// a lone surrogate U+FFFD, which the code page holds no more than the surrogate itself.
+// in JavaScript unit by unit (3.5 ms of a round start on such a word, in Chromium's profiler).
+// The encoder makes a lone surrogate U+FFFD, which the code page holds no more than the
+// surrogate itself.
 inline std::u16string boxText(const emscripten::val& text)
 {
     using emscripten::val;
