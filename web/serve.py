@@ -9,10 +9,13 @@ server takes requests. Port 0, the default, takes a free one. Only this machine 
 
 import argparse
 import functools
+import hashlib
 import http.server
+import io
 import os
 import signal
 import sys
+import urllib.parse
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -20,6 +23,42 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     # it), and no listing of a folder without an index.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript", ".woff": "font/woff"}
+    # Browsers revalidate by ETag only over HTTP/1.1 (Chromium ignores it in an HTTP/1.0 answer).
+    protocol_version = "HTTP/1.1"
+
+    def send_head(self):
+        """Answers a file with its bytes, tagged by their digest (ETag), and "not modified" only
+        when the browser holds that very digest. The standard handler tags a file with its
+        modification time to the second: a file rewritten within the second after a browser
+        fetched it was answered "not modified", and the browser went on with the old one (a new
+        release's serviceworker.js, written so, was never installed)."""
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            if not urllib.parse.urlsplit(self.path).path.endswith("/"):
+                return super().send_head()  # redirects to the folder's own address
+            path = os.path.join(path, "index.html")
+        if path.endswith("/"):
+            self.send_error(404)
+            return None
+        try:
+            with open(path, "rb") as file:
+                body = file.read()
+        except OSError:
+            self.send_error(404)
+            return None
+        tag = f'"{hashlib.sha256(body).hexdigest()}"'
+        held = [each.strip().removeprefix("W/") for each in self.headers.get("If-None-Match", "").split(",")]
+        if tag in held:
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.end_headers()
+            return None
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("ETag", tag)
+        self.end_headers()
+        return io.BytesIO(body)
 
     def list_directory(self, path):
         self.send_error(404)

@@ -121,7 +121,12 @@ test("new_release", async s => {
     writeNewRelease(s.site);
     const installed = await s.page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
+        // An update check already under way when update() is called answers it: each
+        // navigation starts one, and one begun before the release was written finds nothing
+        // new. A check asked for once that one has ended begins after the write.
         await registration.update();
+        if (!registration.installing && !registration.waiting)
+            await registration.update();
         const newer = registration.installing ?? registration.waiting;
         while (newer && newer.state === "installing")
             await new Promise(resolve => newer.addEventListener("statechange", resolve, { once: true }));
