@@ -11,9 +11,10 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb-xkb-dev fontconfig fonts-wine python3)
 # What the play-tests need: a virtual X server with a window manager and the German layout,
 # key events, the clipboard, window properties, the accessibility bus read from Debian's own
-# python3, screenshots, and the desks' colour schemes (Qt's GTK theme and qt6ct).
+# python3, screenshots, the desks' colour schemes (Qt's GTK theme and qt6ct), and gdb, which
+# reads the stacks of a game that did not end when it should have.
 playtest_packages=(xvfb openbox xkb-data x11-xkb-utils x11-xserver-utils x11-utils xdotool xclip
-    dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi imagemagick qt6-gtk-platformtheme qt6ct)
+    dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi imagemagick qt6-gtk-platformtheme qt6ct gdb)
 # What the screen-reader play-tests need besides: Orca, and speech through speech-dispatcher
 # and espeak-ng to a null sound device.
 screenreader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
@@ -40,8 +41,8 @@ web_test_packages=(chromium)
 fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev)
 
 # What scripts/play needs to show the game without a display: a virtual X server, a window
-# manager, a VNC server, and xprop and ss to see when they are ready.
-headless_packages=(xvfb openbox x11vnc x11-utils iproute2)
+# manager, a VNC server, xprop and ss to see when they are ready, and xdotool for one key.
+headless_packages=(xvfb openbox x11vnc x11-utils iproute2 xdotool)
 # What the package and headless tests use besides: Debian's package build (debhelper, which the
 # package's Build-Depends name, on the build-essential tools), lintian, man to render the manual
 # pages, the validators of the menu entry and the software-centre description, binutils' readelf

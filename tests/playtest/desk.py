@@ -160,6 +160,28 @@ def end_orphans():
     raise Failure("processes started by the play-test did not end")
 
 
+def where_it_waits(pid):
+    """What a process that should have ended is doing: each thread's state and kernel wait, and
+    its stacks as gdb reads them. For the failure message of a test whose program did not end."""
+    lines = []
+    try:
+        for task in sorted(os.listdir(f"/proc/{pid}/task"), key=int):
+            with open(f"/proc/{pid}/task/{task}/stat") as stat:
+                name, rest = stat.read().split(" (", 1)[1].rsplit(") ", 1)
+            with open(f"/proc/{pid}/task/{task}/wchan") as wchan:
+                waits = wchan.read() or "-"
+            lines.append(f"thread {task} ({name}): state {rest.split()[0]}, waiting in {waits}")
+    except OSError as error:
+        return f"process {pid} is gone ({error.strerror})"
+    try:
+        stacks = subprocess.run(["gdb", "-q", "-batch", "-nx", "-p", str(pid), "-ex", "thread apply all bt"],
+                                capture_output=True, text=True, timeout=180, stdin=subprocess.DEVNULL)
+        lines.append(stacks.stdout.strip() or stacks.stderr.strip())
+    except (OSError, subprocess.TimeoutExpired) as error:
+        lines.append(f"gdb could not read the stacks: {error}")
+    return "\n".join(lines)
+
+
 def stop_process(process, timeout):
     """Ends a process as a session's end would: asked to (SIGTERM), then killed if it has not
     ended within `timeout` seconds."""
@@ -284,6 +306,13 @@ class XDesk(Desk):
         check("layout:     de" in layout, f"the German layout did not take: {layout}")
         self.tool("xset", "r", "on")
         self.tool("xset", "r", "rate", str(REPEAT_DELAY_MS), str(REPEAT_RATE_HZ))
+        # The keys come from xdotool, through the XTEST keyboard. The first key of another device
+        # than the last one switches the server's keyboard to that device's keymap, and every
+        # client hears of a new keymap: openbox then lets go of its key bindings and takes them
+        # again, and a chord pressed meanwhile (the Alt+F4 that closes the game) went to the
+        # game instead. One key here, before anyone listens, makes the XTEST keyboard the
+        # server's own, as a desktop's keyboard is long before a window opens.
+        self.tool("xdotool", "key", "shift")
 
     def xprop_root(self, name):
         return self.tool("xprop", "-root", name, check_status=False).stdout

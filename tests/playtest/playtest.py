@@ -20,7 +20,8 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import desk
 from contrast import check_strokes, check_text, luminance, stroke_pixels
-from session import FIGURE_ORIGIN, Failure, Session, alert_texts, check, hex_colour, wait_equal, wait_for
+from session import (FIGURE_ORIGIN, Failure, Session, alert_texts, check, hex_colour, wait_equal, wait_for,
+                     where_it_waits)
 
 WON = "Gewonnen! Glückwunsch."
 LOST = "Verloren! Das richtige wort war: "
@@ -724,7 +725,8 @@ def test_command_line(s):
         try:
             status = game.wait(timeout=30)
         except subprocess.TimeoutExpired:
-            raise Failure(f"{name}: the game did not end when its message box was closed") from None
+            raise Failure(f"{name}: the game did not end when its message box was closed; where it waits:\n"
+                          + where_it_waits(game.pid)) from None
         check(status == 1, f"{name}: the game ended with status {status}")
         with open(os.path.join(s.workdir, name + ".log"), encoding="utf-8", errors="replace") as log:
             lines = [line for line in log.read().splitlines() if line.startswith("Wortliste")]

@@ -17,7 +17,7 @@ from dataclasses import dataclass, field
 import desk as desks
 # What the tests have always imported from here.
 from desk import (DEADLINE_SECONDS, POLL_SECONDS, REPEAT_DELAY_MS, REPEAT_RATE_HZ, Failure,  # noqa: F401
-                  Screenshot, check, end_orphans, hex_colour, run, wait_equal, wait_for)
+                  Screenshot, check, end_orphans, hex_colour, run, wait_equal, wait_for, where_it_waits)
 
 # The form's fixed place of the picture inside the client area.
 FIGURE_ORIGIN = (280, 8)
@@ -233,7 +233,8 @@ class Session:
         try:
             status = self.game.wait(timeout=DEADLINE_SECONDS)
         except subprocess.TimeoutExpired:
-            raise Failure("the game did not end after the window was closed") from None
+            raise Failure("the game did not end after the window was closed; where it waits:\n"
+                          + where_it_waits(self.game.pid)) from None
         output = self.game_output()
         check(status == 0, f"the game ended with status {status}:\n{output}")
         for report in ("Sanitizer", "runtime error:"):

@@ -53,6 +53,20 @@ expect_nothing_running() {
     end_marked
 }
 
+# For a failure: each process the case started that still runs, with its state, and the game's
+# threads' stacks as gdb reads them, so that a hang says where it is.
+where_they_wait() {
+    local pid
+    for pid in $(marked_processes); do
+        printf '\n%s: state %s, %s' "$pid" "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" \
+            "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+        if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$game")" ]; then
+            printf '\n'
+            timeout 180 gdb -q -batch -nx -p "$pid" -ex "thread apply all bt" </dev/null 2>&1 || true
+        fi
+    done
+}
+
 # A copy as a fresh clone has it: the committed files, with this checkout's changes on top.
 clone=$work/clone
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -248,7 +262,7 @@ for ((tries = 0; tries < 300; tries++)); do
 done
 status=0
 if kill -0 "$play_pid" 2>/dev/null; then
-    fail "scripts/play did not end with the game"
+    fail "scripts/play did not end with the game; what still runs: $(where_they_wait)"
     kill -TERM "$play_pid"
 fi
 wait "$play_pid" || status=$?
