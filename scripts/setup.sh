@@ -41,15 +41,16 @@ web_test_packages=(chromium)
 fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev)
 
 # What scripts/play needs to show the game without a display: a virtual X server, a window
-# manager, a VNC server, xprop and ss to see when they are ready, and xdotool for one key.
-headless_packages=(xvfb openbox x11vnc x11-utils iproute2 xdotool)
+# manager, a VNC server, xprop to see when the window manager is ready, and xdotool for one key.
+headless_packages=(xvfb openbox x11vnc x11-utils xdotool)
 # What the package and headless tests use besides: Debian's package build (debhelper, which the
 # package's Build-Depends name, on the build-essential tools), lintian, man to render the manual
 # pages, the validators of the menu entry and the software-centre description, binutils' readelf
 # for the build id, and window lookup on the X server; for the headless check, a VNC client
-# (vncsnapshot), setpriv to try it as another account, and ImageMagick to read its picture.
+# (vncsnapshot), setpriv to try it as another account, ss for what listens, and ImageMagick to
+# read its picture.
 package_test_packages=(build-essential dpkg-dev debhelper lintian man-db file binutils xz-utils
-    desktop-file-utils appstream xdotool procps vncsnapshot util-linux imagemagick)
+    desktop-file-utils appstream xdotool procps vncsnapshot util-linux iproute2 imagemagick)
 
 # What the package's as-installed tests need: autopkgtest, unshare for the throwaway copy of this
 # machine they run in, and what debian/tests/control names (the copy has no network, so it
