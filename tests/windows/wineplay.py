@@ -258,7 +258,8 @@ class WineSession(Session):
         try:
             status = self.game.wait(timeout=DEADLINE_SECONDS)
         except subprocess.TimeoutExpired:
-            raise Failure("the game did not end after Alt+F4") from None
+            raise Failure("the game did not end after Alt+F4; where it waits:\n"
+                          + desks.where_it_waits(self.game.pid)) from None
         check(status == 0, f"the game ended with status {status}:\n{self.game_output()}")
 
     def _end(self):
