@@ -1,7 +1,7 @@
 #include "commandline.h"
 
 #include "controls.h"
-#include "gametexts.h"
+#include "options.h"
 #include "widetext.h"
 
 #include <windows.h>
@@ -47,39 +47,15 @@ std::vector<std::wstring> argumentsOf(const wchar_t* commandLine)
 
 CommandLine CommandLine::read(const wchar_t* commandLine)
 {
+    std::vector<std::u16string> words;
+    for (const std::wstring& word : argumentsOf(commandLine))
+        words.push_back(utf16(word));
+    const hangman::Options options = hangman::readOptions(words);
     CommandLine line;
-    const std::vector<std::wstring> words = argumentsOf(commandLine);
-
-    const auto wrong = [&line](std::u16string problem) {
-        line.answer = Answer::Wrong;
-        line.problem = std::move(problem) + gametexts::kSeeHelp;
-        return line;
-    };
-    bool listGiven = false;
-    for (std::size_t index = 0; index < words.size(); ++index) {
-        const std::wstring& word = words[index];
-        if (word == L"-h" || word == L"--help") {
-            line.answer = Answer::Help;
-        } else if (word == L"-v" || word == L"--version") {
-            if (line.answer != Answer::Help)
-                line.answer = Answer::Version;
-        } else if (word == L"--allein") {
-            line.alone = true;
-        } else if (word == L"--wortliste" || word.starts_with(L"--wortliste=")) {
-            if (word.size() > 11) {
-                line.wordList = word.substr(12);
-            } else if (index + 1 < words.size()) {
-                line.wordList = words[++index];
-            } else {
-                return wrong(gametexts::kMissingListName);
-            }
-            listGiven = true;
-        } else {
-            return wrong(gametexts::kUnknownOption + utf16(word));
-        }
-    }
-    // A list of one's own is for playing alone, with or without --allein.
-    line.alone = line.alone || listGiven;
+    line.answer = options.answer;
+    line.alone = options.alone;
+    line.wordList = wide(options.wordList);
+    line.problem = options.problem;
     return line;
 }
 

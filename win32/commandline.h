@@ -1,12 +1,14 @@
 #pragma once
 
-// The game's command line on Windows, read as the Qt window reads its own: --allein,
-// --wortliste DATEI, --help and --version, each answered with the same texts.
+// The game's command line on Windows: split as Windows splits it, then read by the options every
+// edition shares (options.h), so that each line gets the same answer as on the desktop.
+
+#include "options.h"
 
 #include <string>
 
 struct CommandLine {
-    enum class Answer { Play, Help, Version, Wrong };
+    using Answer = hangman::Options::Answer;
     Answer answer = Answer::Play;
     bool alone = false;
     std::wstring wordList; // empty for the list beside the program

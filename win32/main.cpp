@@ -22,7 +22,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         return 0;
     case CommandLine::Answer::Wrong:
         tell(commandLine.problem, true);
-        return 2;
+        return hangman::kWrongCommandLine;
     case CommandLine::Answer::Play:
         break;
     }

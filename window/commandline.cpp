@@ -1,56 +1,48 @@
 #include "commandline.h"
 
-#include "gametexts.h"
+#include "options.h"
 #include "playalone.h"
 
-#include <QCommandLineParser>
-
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
-void print(std::FILE* stream, const QString& text)
+void print(std::FILE* stream, const std::u16string& text)
 {
-    std::fputs(text.toUtf8().constData(), stream);
-}
-
-QString qtText(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
+    std::fputs(QString::fromStdU16String(text).toUtf8().constData(), stream);
 }
 
 } // namespace
 
 CommandLine CommandLine::read(const QStringList& arguments, bool beforeQt)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption help({"h", "help"}, {});
-    const QCommandLineOption version({"v", "version"}, {});
-    const QCommandLineOption alone("allein", {});
-    const QCommandLineOption wordList("wortliste", {}, "DATEI");
-    parser.addOptions({help, version, alone, wordList});
+    std::vector<std::u16string> words;
+    for (qsizetype index = 1; index < arguments.size(); ++index)
+        words.push_back(arguments[index].toStdU16String());
+    const hangman::Options options = hangman::readOptions(words);
 
     CommandLine line;
-    const bool parsed = parser.parse(arguments);
-    if (!parsed && beforeQt)
+    switch (options.answer) {
+    case hangman::Options::Answer::Wrong:
+        if (!beforeQt) {
+            print(stderr, options.problem + u"\n");
+            line.exitStatus = hangman::kWrongCommandLine;
+        }
         return line;
-    if (!parsed) {
-        const QStringList unknown = parser.unknownOptionNames();
-        const QString problem = unknown.isEmpty()
-            ? QString::fromUtf16(gametexts::kMissingListName)
-            : QString::fromUtf16(gametexts::kUnknownOption) + (unknown.first().size() == 1 ? "-" : "--") + unknown.first();
-        print(stderr, problem + QString::fromUtf16(gametexts::kSeeHelp) + "\n");
-        line.exitStatus = 2;
-        return line;
-    }
-    if (parser.isSet(help) || parser.isSet(version)) {
-        print(stdout, qtText(parser.isSet(help) ? hangman::helpText(QString(kDefaultWordList).toStdU16String())
-                                                : hangman::versionText() + u"\n"));
+    case hangman::Options::Answer::Help:
+        print(stdout, hangman::helpText(QString(kDefaultWordList).toStdU16String()));
         line.exitStatus = 0;
         return line;
+    case hangman::Options::Answer::Version:
+        print(stdout, hangman::versionText() + u"\n");
+        line.exitStatus = 0;
+        return line;
+    case hangman::Options::Answer::Play:
+        break;
     }
-    // A list of one's own is for playing alone, with or without --allein.
-    line.alone = parser.isSet(alone) || parser.isSet(wordList);
-    line.wordList = parser.isSet(wordList) ? parser.value(wordList) : QString(kDefaultWordList);
+    line.alone = options.alone;
+    line.wordList = options.wordList.empty() ? QString(kDefaultWordList) : QString::fromStdU16String(options.wordList);
     return line;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The game's command line: QCommandLineParser reads it once QApplication has taken Qt's own
-// options. --help and --version are answered with the game's own texts, which the Windows
-// edition shows too.
+// The game's command line, read by the options every edition shares (options.h) once
+// QApplication has taken Qt's own. --help, --version and a wrong line are answered here, with
+// the texts and statuses of every edition.
 
 #include <QString>
 #include <QStringList>

@@ -676,7 +676,9 @@ def test_command_line(s):
     for arguments, status, output in ((["--help"], 0, "Aufruf: hangman [--allein] [--wortliste DATEI]\n"),
                                       (["--version"], 0, "hangman 1.0.0\n"),
                                       (["--allein", "--gibtsnicht"], 2, "Unbekannte Option: --gibtsnicht"),
-                                      (["--wortliste"], 2, "Nach --wortliste fehlt der Name der Datei")):
+                                      (["--wortliste"], 2, "Nach --wortliste fehlt der Name der Datei"),
+                                      (["--wortliste="], 2, "Nach --wortliste fehlt der Name der Datei"),
+                                      (["liste.txt"], 2, "Unbekannte Option: liste.txt")):
         answer = subprocess.run([s.game_path, *arguments], env=env, capture_output=True, text=True, timeout=30)
         check(answer.returncode == status, f"{arguments}: status {answer.returncode}, expected {status}")
         check((answer.stdout + answer.stderr).startswith(output) or output in answer.stderr,

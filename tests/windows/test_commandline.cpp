@@ -75,6 +75,9 @@ TEST_CASE(argumentsAreSplitAsWindowsSplitsThem)
         {L"hangman.exe\t-v", "version", false, L"", nullptr},
         {L"hangman.exe -v --help", "help", false, L"", nullptr},
         {L"hangman.exe --wortliste", "wrong", false, L"", gametexts::kMissingListName},
+        {L"hangman.exe --wortliste=", "wrong", false, L"", gametexts::kMissingListName},
+        {L"hangman.exe --wortliste \"\"", "wrong", false, L"", gametexts::kMissingListName},
+        {L"hangman.exe C:\\liste.txt", "wrong", false, L"", unknown.c_str()},
         {L"hangman.exe --allein --bunt", "wrong", true, L"", unknown.c_str()},
         {L"hangman.exe \"\"", "wrong", false, L"", unknown.c_str()},
     };
