@@ -1,6 +1,7 @@
 // The options every edition reads from the words after the program's name. The Windows edition's
 // own splitting of its one command-line string is tested under Wine (tests/windows).
 
+#include "answername.h"
 #include "check.h"
 #include "gametexts.h"
 #include "options.h"
@@ -11,21 +12,6 @@
 using hangman::Options;
 
 namespace {
-
-std::string answerName(Options::Answer answer)
-{
-    switch (answer) {
-    case Options::Answer::Play:
-        return "play";
-    case Options::Answer::Help:
-        return "help";
-    case Options::Answer::Version:
-        return "version";
-    case Options::Answer::Wrong:
-        return "wrong";
-    }
-    return "?";
-}
 
 struct Expected {
     const char* name;

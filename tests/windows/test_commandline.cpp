@@ -1,6 +1,7 @@
 // The Windows edition's command line, as Windows hands it over: one string, the program's name
 // first, quoted when it holds a blank.
 
+#include "answername.h"
 #include "check.h"
 #include "commandline.h"
 #include "gametexts.h"
@@ -11,21 +12,6 @@
 #include <string>
 
 namespace {
-
-std::string answerName(CommandLine::Answer answer)
-{
-    switch (answer) {
-    case CommandLine::Answer::Play:
-        return "play";
-    case CommandLine::Answer::Help:
-        return "help";
-    case CommandLine::Answer::Version:
-        return "version";
-    case CommandLine::Answer::Wrong:
-        return "wrong";
-    }
-    return "?";
-}
 
 // A row's name: the command line, its letters beyond ASCII as '?'.
 std::string rowName(std::wstring_view commandLine)
