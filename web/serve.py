@@ -37,10 +37,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if not urllib.parse.urlsplit(self.path).path.endswith("/"):
                 return super().send_head()  # redirects to the folder's own address
             path = os.path.join(path, "index.html")
-        if path.endswith("/"):
-            self.send_error(404)
-            return None
-        try:
+        try:  # a file's name with a "/" after it opens nothing either
             with open(path, "rb") as file:
                 body = file.read()
         except OSError:

@@ -5,10 +5,6 @@
 set(HANGMAN_GAME_CASES round codepage utf8 gallows figurecolours pixelcanvas wordlist wordsampler)
 set(HANGMAN_STEPS_CASES options)
 # Both as LAYER/NAME, for the builds that run them all.
-set(HANGMAN_PLAIN_CASES)
-foreach(name IN LISTS HANGMAN_GAME_CASES)
-    list(APPEND HANGMAN_PLAIN_CASES game/${name})
-endforeach()
-foreach(name IN LISTS HANGMAN_STEPS_CASES)
-    list(APPEND HANGMAN_PLAIN_CASES steps/${name})
-endforeach()
+list(TRANSFORM HANGMAN_GAME_CASES PREPEND game/ OUTPUT_VARIABLE game_cases)
+list(TRANSFORM HANGMAN_STEPS_CASES PREPEND steps/ OUTPUT_VARIABLE steps_cases)
+set(HANGMAN_PLAIN_CASES ${game_cases} ${steps_cases})
