@@ -8,74 +8,68 @@ char raise(char byte)
     return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - kCaseDistance) : byte;
 }
 
-std::optional<RoundStart> startRound(std::string_view entered, std::string pattern)
+bool isHit(Outcome outcome)
+{
+    return outcome == Outcome::Hit || outcome == Outcome::RepeatedHit || outcome == Outcome::Won;
+}
+
+std::optional<Round> Round::start(std::string_view entered)
 {
     if (entered.empty())
         return std::nullopt;
-    RoundStart round{std::string(entered), std::move(pattern), 0, kTriesPerRound};
+    return Round(entered);
+}
+
+Round::Round(std::string_view entered)
+    : suchwort_(entered)
+{
     // Written in place: a word may be long, and each append is a call of its own in WebAssembly.
-    const std::size_t start = round.pattern.size();
-    round.pattern.resize(start + 2 * entered.size());
-    auto position = round.pattern.begin() + static_cast<std::ptrdiff_t>(start);
-    for (char& byte : round.suchwort) {
+    pattern_.resize(2 * suchwort_.size());
+    auto position = pattern_.begin();
+    for (char& byte : suchwort_) {
         byte = raise(byte);
         *position++ = kGap;
         *position++ = kHidden;
     }
-    return round;
 }
 
-namespace {
-
-// A revealed "_" looks just like a hidden position. All of a word's underscores are revealed
-// together, so they have been found exactly when `treffer` counts more positions than the
-// pattern visibly shows; without this, guessing "_" again would count them twice and could win
-// a round whose letters were never found.
-bool underscoresFound(std::string_view suchwort, std::string_view pattern, std::int32_t treffer)
+Outcome Round::guess(char character)
 {
-    std::int32_t visible = 0;
-    for (std::size_t i = 0; i < suchwort.size(); ++i)
-        visible += pattern[2 * i + 1] != kHidden;
-    return treffer > visible;
-}
-
-} // namespace
-
-Guess evaluateGuess(char guess, std::string_view suchwort, std::string pattern, std::int32_t treffer)
-{
-    const char raised = raise(guess);
-    const bool alreadyFound = raised == kHidden && underscoresFound(suchwort, pattern, treffer);
-    Guess result{std::move(pattern), treffer, false};
-    for (std::size_t i = 0; i < suchwort.size(); ++i) {
-        if (suchwort[i] != raised)
+    if (isOver())
+        return Outcome::RoundOver;
+    const char raised = raise(character);
+    const bool alreadyFound = raised == kHidden && underscoresFound_;
+    bool hit = false;
+    std::int32_t revealed = 0;
+    for (std::size_t i = 0; i < suchwort_.size(); ++i) {
+        if (suchwort_[i] != raised)
             continue;
-        char& shown = result.pattern[2 * i + 1];
+        char& shown = pattern_[2 * i + 1];
         if (shown == kHidden && !alreadyFound)
-            ++result.treffer;
+            ++revealed;
         shown = raised;
-        result.hit = true;
+        hit = true;
     }
-    return result;
+    if (!hit) {
+        --versuche_;
+        return isLost() ? Outcome::Lost : Outcome::Miss;
+    }
+    if (raised == kHidden)
+        underscoresFound_ = true;
+    treffer_ += revealed;
+    if (isWon())
+        return Outcome::Won;
+    return revealed > 0 ? Outcome::Hit : Outcome::RepeatedHit;
 }
 
-bool isWon(std::int32_t treffer, std::string_view suchwort)
+bool Round::isWon() const
 {
-    return static_cast<std::size_t>(treffer) == suchwort.size();
+    return static_cast<std::size_t>(treffer_) == suchwort_.size();
 }
 
-std::int32_t missStep(std::int32_t versuche)
+bool Round::isLost() const
 {
-    return versuche - 1;
-}
-
-bool isLost(std::int32_t versuche)
-{
-    return versuche == 0;
-}
-
-RoundReset resetRound()
-{
-    return {};
+    return versuche_ <= 0;
 }
 
 } // namespace hangman

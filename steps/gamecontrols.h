@@ -1,7 +1,7 @@
 #pragma once
 
 // The few operations on the window's controls that the game's steps need. Each window
-// implements them on its own toolkit; texts are UTF-16, as both toolkits hold them.
+// implements them on its own toolkit; texts are UTF-16, as every toolkit holds them.
 
 #include "canvas.h"
 
@@ -22,6 +22,7 @@ class GameControls {
 public:
     virtual ~GameControls() = default;
 
+    // What the player typed into a box (the steps read no other control).
     virtual std::u16string text(Control control) const = 0;
     // A label takes the size of its text.
     virtual void setText(Control control, std::u16string_view text) = 0;
@@ -30,7 +31,8 @@ public:
     virtual void focus(Control control) = 0;
     // A click on BTOk as the button reports one, without taking the focus to it.
     virtual void clickOk() = 0;
-    // The simple modal message box: returns once the player has closed it.
+    // Opens the simple modal message box and returns at once; the window calls
+    // GameSteps::messageClosed when the player has closed it.
     virtual void showMessage(std::u16string_view text) = 0;
     // The canvas on ImHangman's picture, made on first use, and the picture's size in pixels.
     virtual Canvas& figure() = 0;

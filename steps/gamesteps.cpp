@@ -3,7 +3,6 @@
 #include "codepage.h"
 #include "gallows.h"
 #include "gametexts.h"
-#include "round.h"
 
 namespace hangman {
 namespace {
@@ -20,13 +19,22 @@ GameSteps::GameSteps(GameControls& controls)
 {
 }
 
+GameSteps::Phase GameSteps::phase() const
+{
+    if (messageOpen_)
+        return Phase::Message;
+    return round_ && !round_->isOver() ? Phase::Guessing : Phase::WordEntry;
+}
+
 void GameSteps::BTOkClick()
 {
+    if (phase() != Phase::WordEntry)
+        return;
     // The boxes take only what the code page holds; anything else would be no word.
     const auto entered = codepage::encode(controls_.text(Control::MaskEdSuchwort));
-    auto round = startRound(entered.value_or(std::string()), {});
-    if (!round) {
-        controls_.showMessage(gametexts::kEmptyWord);
+    round_ = Round::start(entered.value_or(std::string()));
+    if (!round_) {
+        showMessage(std::u16string(gametexts::kEmptyWord), AfterMessage::Nothing);
         return;
     }
     controls_.setVisible(Control::MaskEdSuchwort, false);
@@ -34,73 +42,68 @@ void GameSteps::BTOkClick()
     controls_.setVisible(Control::LBEingabe, true);
     controls_.setVisible(Control::Edeingabe, true);
     controls_.setVisible(Control::LbWort, true);
-
-    suchwort = std::move(round->suchwort);
-    treffer = round->treffer;
-    versuche = round->versuche;
-    controls_.setText(Control::LbWort, codepage::decode(round->pattern));
-    roundRunning_ = true;
+    controls_.setText(Control::LbWort, codepage::decode(round_->pattern()));
     controls_.stateChanged();
 }
 
 void GameSteps::MaskEdSuchwortKeyDown(std::uint16_t key)
 {
-    if (key == kEnter)
+    if (phase() == Phase::WordEntry && key == kEnter)
         controls_.clickOk();
 }
 
 void GameSteps::EdeingabeKeyDown(std::uint16_t key)
 {
-    controls_.setText(Control::Edeingabe, key == kEnter ? u" " : u"");
+    if (phase() == Phase::Guessing)
+        controls_.setText(Control::Edeingabe, key == kEnter ? u" " : u"");
 }
 
 void GameSteps::EdeingabeKeyUp(std::u16string_view boxText)
 {
-    if (boxText.empty())
+    if (phase() != Phase::Guessing || boxText.empty())
         return;
     const auto guess = codepage::encode(boxText.substr(0, 1));
     if (!guess)
         return;
 
-    // The label holds nothing but what the game wrote there, all of it in the code page.
-    auto evaluated = evaluateGuess(guess->front(), suchwort, codepage::encode(controls_.text(Control::LbWort)).value(), treffer);
-    treffer = evaluated.treffer;
-    controls_.setText(Control::LbWort, codepage::decode(evaluated.pattern));
-    // A hit (also a repeated one, which leaves the label as it was) is told before the win
-    // message; a miss once its tries are shown, before the loss message.
-    if (evaluated.hit)
+    const Outcome outcome = round_->guess(guess->front());
+    // A hit (also a repeated one, which leaves the pattern as it was) is told before the win
+    // message; a miss once its tries and its stroke are shown, before the loss message.
+    if (outcome == Outcome::Hit || outcome == Outcome::Won)
+        controls_.setText(Control::LbWort, codepage::decode(round_->pattern()));
+    if (isHit(outcome))
         controls_.stateChanged();
-
-    if (isWon(treffer, suchwort)) {
-        controls_.showMessage(gametexts::kWon);
-        neustart();
-    }
-    if (!evaluated.hit) {
-        versuche = missStep(versuche);
-        controls_.setText(Control::Lbversuche, gametexts::kTries + decimal(versuche));
-        drawStroke(controls_.figure(), versuche);
+    if (outcome == Outcome::Miss || outcome == Outcome::Lost) {
+        controls_.setText(Control::Lbversuche, gametexts::kTries + decimal(round_->versuche()));
+        drawStroke(controls_.figure(), round_->versuche());
         controls_.stateChanged();
-        if (isLost(versuche)) {
-            controls_.showMessage(gametexts::kLost + codepage::decode(suchwort));
-            neustart();
-        }
     }
+    if (outcome == Outcome::Won)
+        return roundEnded(std::u16string(gametexts::kWon));
+    if (outcome == Outcome::Lost)
+        return roundEnded(gametexts::kLost + codepage::decode(round_->suchwort()));
     controls_.setText(Control::Edeingabe, u"");
+}
+
+void GameSteps::roundEnded(std::u16string message)
+{
+    // The reset, and the guess box emptied, follow once the message is closed.
+    showMessage(std::move(message), AfterMessage::NextRound);
 }
 
 void GameSteps::neustart()
 {
+    if (messageOpen_)
+        return;
     controls_.setVisible(Control::BTOk, true);
     controls_.setVisible(Control::MaskEdSuchwort, true);
     controls_.setVisible(Control::LBEingabe, false);
     controls_.setVisible(Control::Edeingabe, false);
     controls_.setVisible(Control::LbWort, true);
 
-    roundRunning_ = false;
-    const RoundReset reset = resetRound();
-    controls_.setText(Control::LbWort, codepage::decode(reset.pattern));
+    round_.reset();
+    controls_.setText(Control::LbWort, u"");
     controls_.setText(Control::MaskEdSuchwort, u"");
-    versuche = reset.versuche;
     const Size surface = controls_.figureSize();
     clearFigure(controls_.figure(), surface.width, surface.height);
     controls_.setText(Control::Lbversuche, gametexts::kTriesAfterReset);
@@ -109,10 +112,44 @@ void GameSteps::neustart()
         startRoundAlone();
 }
 
+void GameSteps::showMessage(std::u16string text, AfterMessage after)
+{
+    messageOpen_ = true;
+    afterMessage_ = after;
+    controls_.showMessage(text);
+}
+
+void GameSteps::messageClosed()
+{
+    if (!messageOpen_)
+        return;
+    messageOpen_ = false;
+    if (afterMessage_ == AfterMessage::NextRound) {
+        neustart();
+        controls_.setText(Control::Edeingabe, u"");
+    }
+    if (!toldLater_.empty()) {
+        std::u16string next = std::move(toldLater_.front());
+        toldLater_.pop_front();
+        return showMessage(std::move(next), AfterMessage::Nothing);
+    }
+    // A list for playing alone that came while the message was open.
+    if (words_ && phase() == Phase::WordEntry)
+        startRoundAlone();
+}
+
+void GameSteps::tell(std::u16string text)
+{
+    if (messageOpen_)
+        toldLater_.push_back(std::move(text));
+    else
+        showMessage(std::move(text), AfterMessage::Nothing);
+}
+
 void GameSteps::playAlone(WordPicker& words)
 {
     words_ = &words;
-    if (!roundRunning_)
+    if (phase() == Phase::WordEntry)
         startRoundAlone();
 }
 
@@ -125,9 +162,9 @@ void GameSteps::startRoundAlone()
 
 void GameSteps::coloursChanged()
 {
-    // Only a round's strokes are on the surface: after a reset (11 tries left) there are none.
+    // Only a round's strokes are on the surface: with no round there are none.
     if (controls_.renewFigure())
-        drawStrokesSoFar(controls_.figure(), versuche);
+        drawStrokesSoFar(controls_.figure(), round_ ? round_->versuche() : kTriesPerRound);
 }
 
 } // namespace hangman

@@ -1,14 +1,24 @@
 #pragma once
 
-// The window's handlers, step by step in their order, written once for both windows (Qt and
-// Windows). They read the controls' texts, apply the round rules, write the results back, draw
-// the figure and show the messages, all through GameControls; each window only hands its
-// events to them. The round's fields live here, owned by the window with its steps.
+// The window's handlers, step by step in their order, written once for every window (Qt,
+// Windows, the browser). They apply the round's rules, write the results into the controls, draw
+// the figure and show the messages, all through GameControls; each window only hands its events
+// to them. The round itself is a hangman::Round held here: nothing is read back from a control
+// but what the player typed.
+//
+// The steps never wait. A message box is a phase of its own: showMessage returns at once, and
+// the steps that follow the message run when the window calls messageClosed. Every handler
+// first asks whether the phase takes its event; one that does not is dropped (a key in the
+// guess box with no round, a click while a message is open), or kept for later (a word list for
+// playing alone, a message of the window's own).
 
 #include "gamecontrols.h"
+#include "round.h"
 #include "wordpicker.h"
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +29,16 @@ public:
     // The only key code the handlers test: Enter's, Windows' virtual-key code 13.
     static constexpr std::uint16_t kEnter = 13;
 
+    // Where the game stands, and so which events it takes.
+    enum class Phase {
+        WordEntry, // the secret-word box and OK are shown
+        Guessing,  // a round runs: the guess box takes guesses
+        Message,   // a message box is open: only its closing goes on
+    };
+
     explicit GameSteps(GameControls& controls);
+
+    Phase phase() const;
 
     // Click on OK, or Enter in the secret-word box: starts a round on the word typed.
     void BTOkClick();
@@ -32,25 +51,35 @@ public:
     void EdeingabeKeyUp(std::u16string_view boxText);
     // Back to word entry after a round is won or lost.
     void neustart();
+    // The player has closed the message box: the steps that came after it go on.
+    void messageClosed();
     // The desk's colour scheme has changed: the figure is made anew in the new colours, with the
-    // strokes of this round's misses so far, the only time strokes are drawn again.
+    // strokes of this round's misses so far, the only time strokes are drawn again. Taken in
+    // every phase: the figure shows behind a message too.
     void coloursChanged();
     // Play alone from now on: at once and after every reset, the next word of `words` goes into
     // the secret-word box and is confirmed as a typed one is, and the guess box takes the focus.
     // A round already being played (the browser's list may come after a word was typed) goes
-    // on, and playing alone starts at its end.
+    // on, and playing alone starts at its end; so it does after an open message.
     void playAlone(WordPicker& words);
+    // A message of the window's own (a word list that gives no words): shown at once, or once
+    // the open one is closed; the game then goes on where it was.
+    void tell(std::u16string text);
 
 private:
+    // What follows a message once it is closed.
+    enum class AfterMessage { Nothing, NextRound };
+
+    void showMessage(std::u16string text, AfterMessage after);
+    void roundEnded(std::u16string message);
     void startRoundAlone();
 
     GameControls& controls_;
     WordPicker* words_ = nullptr;
-    bool roundRunning_ = false;
-
-    std::string suchwort;
-    std::int32_t treffer = 0;
-    std::int32_t versuche = 0;
+    std::optional<Round> round_; // from the word's confirmation to the reset
+    bool messageOpen_ = false;
+    AfterMessage afterMessage_ = AfterMessage::Nothing;
+    std::deque<std::u16string> toldLater_;
 };
 
 } // namespace hangman

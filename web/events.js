@@ -1,10 +1,11 @@
 // The page's events, handed to the game's handlers (main.cpp) as they come. Nothing is decided
 // here but what the browser itself would otherwise do with a key: the game's C++ decides the rest.
 // Appended to the generated hangman.js (--post-js), so the handlers are in scope as _hangman_….
-// Playing alone: a word list read here and handed over as Module.wordList (its name as the
-// player knows it, its size, its bytes, or none when it could not be read or is too large to
-// be a list). The shipped list comes from the page's folder; a list of one's own is read in
-// the browser and sent nowhere.
+// Playing alone: a word list read here and handed over once as Module.wordList: its name as
+// the player knows it, the fetch's status (0 when nothing came), its size, and its bytes, or
+// none when they could not be read or the game takes no list that large. The game decides what
+// each means. The shipped list comes from the page's folder; a list of one's own is read in the
+// browser and sent nowhere.
 const handOverWordList = list => {
     Module.wordList = list;
     _hangman_wordListArrived();
@@ -12,10 +13,11 @@ const handOverWordList = list => {
 Module.fetchWordList = () => {
     const name = "wortliste.txt";
     fetch(name)
-        .then(response => response.ok ? response.arrayBuffer()
-            .then(bytes => handOverWordList({ name, size: bytes.byteLength, bytes: new Uint8Array(bytes), missing: false }))
-            : handOverWordList({ name, size: 0, bytes: null, missing: response.status === 404 }))
-        .catch(() => handOverWordList({ name, size: 0, bytes: null, missing: false }));
+        .then(response => response.ok
+            ? response.arrayBuffer().then(bytes => ({ name, status: response.status, size: bytes.byteLength, bytes: new Uint8Array(bytes) }))
+            : { name, status: response.status, size: 0, bytes: null })
+        .catch(() => ({ name, status: 0, size: 0, bytes: null }))
+        .then(handOverWordList);
 };
 
 // After the next frame has been painted: its animation frame's callbacks run before it is laid
@@ -44,6 +46,15 @@ Module.postRun = (Module.postRun || []).concat(() => {
     });
     guessBox.addEventListener("keyup", event => _hangman_EdeingabeKeyUp(event.keyCode, event.isComposing));
     ok.addEventListener("click", () => _hangman_BTOkClick());
+
+    // The message box has closed (by its OK, Enter, Space or Escape): the game goes on at once,
+    // within the key press or click that closed it, before any later key can arrive. The open
+    // attribute goes before the dialog's close event, which comes a task later.
+    const message = byId("message");
+    new MutationObserver(() => {
+        if (!message.open)
+            _hangman_messageClosed();
+    }).observe(message, { attributes: true, attributeFilter: ["open"] });
 
     [guessBox, secretBox].forEach((box, index) => {
         box.addEventListener("input", event => {
@@ -75,12 +86,12 @@ Module.postRun = (Module.postRun || []).concat(() => {
         ownList.value = "";
         if (!file)
             return;
-        const list = bytes => ({ name: file.name, size: file.size, bytes, missing: false });
-        if (file.size > Module.largestWordList)
+        const list = bytes => ({ name: file.name, status: 200, size: file.size, bytes });
+        if (!_hangman_takesWordListOfSize(file.size))
             return handOverWordList(list(null));
         file.arrayBuffer()
-            .then(bytes => handOverWordList(list(new Uint8Array(bytes))))
-            .catch(() => handOverWordList(list(null)));
+            .then(bytes => list(new Uint8Array(bytes)), () => list(null))
+            .then(handOverWordList);
     });
     // The desk's light or dark preference, and forced colours (a contrast theme), change the
     // page's system colours, which the figure is drawn in.

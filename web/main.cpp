@@ -1,6 +1,6 @@
 // The browser edition's entry: the window over the page's controls, and the handlers that
-// events.js calls for the page's events. Each is an export of its own, so that a handler which
-// shows a message can be suspended and resumed (Asyncify) with the browser's event loop going on.
+// events.js calls for the page's events, each an export of its own. Every one returns at once:
+// a message box's close is an event of its own too.
 
 #include "tfhangman.h"
 
@@ -51,6 +51,16 @@ EMSCRIPTEN_KEEPALIVE void hangman_pageActivated()
 EMSCRIPTEN_KEEPALIVE void hangman_tabFromWindow(int backwards)
 {
     FHangman->tabFromWindow(backwards != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_messageClosed()
+{
+    FHangman->messageClosed();
+}
+
+EMSCRIPTEN_KEEPALIVE int hangman_takesWordListOfSize(double bytes)
+{
+    return web::TFHangman::takesWordListOfSize(bytes) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void hangman_wordListArrived()

@@ -1,8 +1,7 @@
 #pragma once
 
 // The simple modal message box: the page's <dialog id="message"> with the text and one "OK".
-// The game's steps go on only once the player has closed it, so showing it suspends the C++
-// call that showed it (Asyncify) until the dialog is closed, while the page keeps running.
+// Showing it returns at once; events.js tells the window when the dialog has closed.
 
 #include <emscripten/val.h>
 
@@ -14,13 +13,16 @@ class MessageBox {
 public:
     MessageBox();
 
-    // Shows the text and returns once the box is closed: by OK, Enter, Space on OK or Escape.
-    // The rest of the page is inert meanwhile. The focus goes back to where it was.
+    // Shows the text until the box is closed: by OK, Enter, Space on OK or Escape. The rest of
+    // the page is inert meanwhile.
     void show(std::u16string_view text);
+    // The box has closed: the focus goes back to where it was.
+    void closed();
 
 private:
     emscripten::val dialog_;
     emscripten::val text_;
+    emscripten::val focusBefore_;
 };
 
 } // namespace web

@@ -69,29 +69,24 @@ void TFHangman::startAlone()
     elementById("playAlone").set("hidden", true);
     elementById("playTogether").set("hidden", false);
     elementById("ownList").set("hidden", false);
-    val module = val::global("Module");
-    module.set("largestWordList", static_cast<double>(hangman::kLargestWordList));
-    module.call<void>("fetchWordList");
+    val::global("Module").call<void>("fetchWordList");
+}
+
+bool TFHangman::takesWordListOfSize(double bytes)
+{
+    return bytes <= static_cast<double>(hangman::kLargestWordList);
 }
 
 void TFHangman::wordListArrived()
 {
-    // A message's steps go on once it is closed; the list must not start a round under it.
-    if (showingMessage_) {
-        listWaiting_ = true;
-        return;
-    }
-    takeWordList();
-}
-
-void TFHangman::takeWordList()
-{
+    // The page hands over what it got: the fetch's status (0 when nothing came, 200 for a file
+    // read from the player's disk), the size, and the bytes when they could be read.
     const val list = val::global("Module")["wordList"];
     hangman::WordList read;
     const val bytes = list["bytes"];
-    if (list["missing"].as<bool>())
+    if (list["status"].as<int>() == 404)
         read.problem = hangman::WordListProblem::Missing;
-    else if (list["size"].as<double>() > static_cast<double>(hangman::kLargestWordList))
+    else if (!takesWordListOfSize(list["size"].as<double>()))
         read.problem = hangman::WordListProblem::TooLarge;
     else if (bytes.isNull() || bytes.isUndefined())
         read.problem = hangman::WordListProblem::Unreadable;
@@ -102,7 +97,7 @@ void TFHangman::takeWordList()
     }
     hangman::LoadedWords loaded = hangman::loadedWords(std::move(read), gameText(list["name"]));
     if (!loaded.words) {
-        showMessage(loaded.problem);
+        steps_.tell(std::move(loaded.problem));
         return;
     }
     const bool alone = words_.has_value();
@@ -128,31 +123,33 @@ bool TFHangman::hasFocus(Control control) const
 
 void TFHangman::BTOkClick()
 {
-    if (!showingMessage_)
-        steps_.BTOkClick();
+    steps_.BTOkClick();
 }
 
 void TFHangman::MaskEdSuchwortKeyDown(std::uint16_t key)
 {
-    if (!showingMessage_)
-        steps_.MaskEdSuchwortKeyDown(key);
+    steps_.MaskEdSuchwortKeyDown(key);
 }
 
 void TFHangman::EdeingabeKeyDown(std::uint16_t key, bool composing)
 {
     // Emptying the box in the middle of a composition would end it before its character came.
-    if (showingMessage_ || composing)
-        return;
-    steps_.EdeingabeKeyDown(key);
+    if (!composing)
+        steps_.EdeingabeKeyDown(key);
 }
 
 void TFHangman::EdeingabeKeyUp(std::uint16_t key, bool composing)
 {
     // A desk's key that is still being composed (a dead key) has put no character in the box
     // yet; a phone's keyboard composes every key and sends its own code for each.
-    if (showingMessage_ || (composing && key != kComposingKey))
-        return;
-    steps_.EdeingabeKeyUp(text(Control::Edeingabe));
+    if (!composing || key == kComposingKey)
+        steps_.EdeingabeKeyUp(text(Control::Edeingabe));
+}
+
+void TFHangman::messageClosed()
+{
+    messages_.closed();
+    steps_.messageClosed();
 }
 
 void TFHangman::boxChanged(Control box)
@@ -175,7 +172,8 @@ void TFHangman::boxChanged(Control box)
 
 void TFHangman::pageActivated()
 {
-    if (showingMessage_)
+    // The open message box keeps the focus.
+    if (steps_.phase() == hangman::GameSteps::Phase::Message)
         return;
     const val active = document()["activeElement"];
     const bool noControl = active.isNull() || active.strictlyEquals(document()["body"]) || active.strictlyEquals(window_);
@@ -185,8 +183,6 @@ void TFHangman::pageActivated()
 
 void TFHangman::tabFromWindow(bool backwards)
 {
-    if (showingMessage_)
-        return;
     const auto shown = [this](Control control) { return !element(control)["hidden"].as<bool>(); };
     if (backwards) {
         const auto last = std::find_if(kTabOrder.rbegin(), kTabOrder.rend(), shown);
@@ -221,8 +217,7 @@ void TFHangman::setText(Control control, std::u16string_view text)
         return;
     }
     // A label is as wide as its text by itself (hangman.css). The same text again changes
-    // nothing on the screen, and is not laid out again (a miss writes the pattern back as it
-    // was).
+    // nothing on the screen, and is not laid out again (a reset empties an empty pattern).
     std::u16string& shown = labelTexts_[static_cast<std::size_t>(control)];
     if (text == shown && element(control)["textContent"]["length"].as<std::size_t>() == shown.size())
         return;
@@ -249,7 +244,7 @@ void TFHangman::focus(Control control)
 
 void TFHangman::clickOk()
 {
-    // Straight to the handler: the steps that follow may show a message and wait for it.
+    // Straight to the handler, as the button's click would be.
     steps_.BTOkClick();
 }
 
@@ -257,11 +252,7 @@ void TFHangman::showMessage(std::u16string_view text)
 {
     // The state that led to the message is heard before the message.
     announce();
-    showingMessage_ = true;
     messages_.show(text);
-    showingMessage_ = false;
-    if (std::exchange(listWaiting_, false))
-        takeWordList();
 }
 
 hangman::Canvas& TFHangman::figure()

@@ -38,10 +38,14 @@ public:
     void tabFromWindow(bool backwards);
     // The page's colour scheme has changed (light or dark, forced colours on or off).
     void coloursChanged();
+    // The message box has closed.
+    void messageClosed();
     // Playing alone (the address's ?allein): a word list has been read (Module.wordList), the
     // shipped one or one the player chose; its words are played from the next round on, or at
     // once when none is being played.
     void wordListArrived();
+    // Whether a list of this many bytes is worth reading at all.
+    static bool takesWordListOfSize(double bytes);
     // The frame that shows a new state has been painted: a screen reader is told the state now.
     void announce();
 
@@ -59,7 +63,6 @@ public:
 
 private:
     void startAlone();
-    void takeWordList();
     emscripten::val element(hangman::Control control) const;
     static bool isBox(hangman::Control control);
     bool hasFocus(hangman::Control control) const;
@@ -69,9 +72,9 @@ private:
     // What each box held when it last held only what it may take; a change to anything else
     // is undone (index: 0 the guess box, 1 the secret-word box).
     std::array<std::u16string, 2> accepted_;
-    // What the game last wrote into each label, by Control. The steps read the pattern back
-    // from LbWort, and on a page its text can be changed by others (the browser's translation,
-    // an extension): the game reads what it wrote.
+    // What the game last wrote into each label, by Control: a label's text on a page can be
+    // changed by others (the browser's translation, an extension), and what a screen reader is
+    // told is what the game wrote.
     std::array<std::u16string, 6> labelTexts_;
     // The two live regions that tell a screen reader the state, and the one to write next.
     std::array<emscripten::val, 2> announcements_;
@@ -81,11 +84,8 @@ private:
     FigureImage ImHangman;
     MessageBox messages_;
     hangman::GameSteps steps_;
-    bool showingMessage_ = false;
     // The words played alone; the steps hold on to them, so a new list takes their place.
     std::optional<hangman::WordPicker> words_;
-    // A list that came while a message was up, taken once it is closed.
-    bool listWaiting_ = false;
 };
 
 } // namespace web

@@ -16,6 +16,8 @@ constexpr wchar_t kPasswordCharacter = L'x';
 constexpr UINT kAfterFirstPaint = WM_APP + 1;
 // ... and the whole word list's verdict is in, posted from the thread that read it.
 constexpr UINT kWholeListArrived = WM_APP + 2;
+// ... and a message box is to be shown, once the step that shows it has returned.
+constexpr UINT kShowMessage = WM_APP + 3;
 
 constexpr DWORD kLabelStyle = SS_LEFT | SS_NOPREFIX;
 constexpr DWORD kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
@@ -283,9 +285,15 @@ void TFHangman::clickOk()
     SendMessageW(window_, WM_COMMAND, MAKEWPARAM(controls::BTOk, BN_CLICKED), reinterpret_cast<LPARAM>(BTOk));
 }
 
+// The system's message box runs a message loop of its own until it is closed. It is opened from
+// a posted message, so that the step which shows it has returned first and the steps are in
+// their message phase meanwhile: what reaches the window during that loop (the whole word
+// list's verdict, a colour change) is taken as in any other phase. A posted message comes
+// before any key or click that is already waiting.
 void TFHangman::showMessage(std::u16string_view text)
 {
-    MessageBoxW(window_, wide(text).c_str(), controls::kWindowTitle, MB_OK);
+    message_ = wide(text);
+    PostMessageW(window_, kShowMessage, 0, 0);
 }
 
 hangman::Canvas& TFHangman::figure()
@@ -376,6 +384,10 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case kAfterFirstPaint:
         createRoundControls();
         liveRegions_.mark();
+        return 0;
+    case kShowMessage:
+        MessageBoxW(window_, message_.c_str(), controls::kWindowTitle, MB_OK);
+        steps_.messageClosed();
         return 0;
     case kWholeListArrived:
         if (const std::optional<std::u16string> problem = whole_->take(*alone_)) {

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-// The handlers hand their events to the game's steps (steps/), which are the same for the Qt
-// window; this class gives the steps its controls.
+// The handlers hand their events to the game's steps (steps/), which are the same for every
+// edition; this class gives the steps its controls.
 class TFHangman final : private hangman::GameControls {
 public:
     static bool registerClass(HINSTANCE instance);
@@ -82,6 +82,7 @@ private:
     WNDPROC editProcedure_ = nullptr;
     HWND rememberedFocus_ = nullptr;
     bool roundControlsMade_ = false;
+    std::wstring message_; // the text of the message box being opened
     LiveRegions liveRegions_;
 
     FigureImage ImHangman;

@@ -12,7 +12,6 @@
 
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QScopedValueRollback>
 
 namespace {
 
@@ -165,17 +164,16 @@ void TFHangman::stateChanged()
 bool TFHangman::eventFilter(QObject* watched, QEvent* event)
 {
     const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    // A handler runs to its end before the next event. The release of the key that closed a
-    // message box can reach the window before the handler that showed the box has gone on: it
-    // belongs to no handler, and the control it lands in must not take it either.
-    if (isKey && showingMessage_)
+    // While a message box is open its keys are its own: no control of the window takes one.
+    if (isKey && steps_.phase() == hangman::GameSteps::Phase::Message)
         return true;
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         releases_.pressed(key);
-        // Settling a held-back release may have ended the round and hidden the box this key
-        // went to; a hidden control takes no keys.
-        if (watched != this && !static_cast<QWidget*>(watched)->isVisible())
+        // Settling a held-back release may have ended the round (its message is open now) or
+        // hidden the box this key went to; a hidden control takes no keys.
+        if (steps_.phase() == hangman::GameSteps::Phase::Message
+            || (watched != this && !static_cast<QWidget*>(watched)->isVisible()))
             return true;
         if (watched == MaskEdSuchwort)
             MaskEdSuchwortKeyDown(key.key());
@@ -191,10 +189,10 @@ void TFHangman::showMessage(std::u16string_view text)
 {
     auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), qtText(text), QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
+    // Modal to the whole game, as a box the program waits for would be; it is closed once (OK,
+    // Enter, Space or Escape), and the steps go on at once, before any later key is delivered.
+    box->setWindowModality(Qt::ApplicationModal);
+    connect(box, &QMessageBox::finished, this, [this] { steps_.messageClosed(); });
     lateKeys_->watch(*box);
-    {
-        const QScopedValueRollback showing(showingMessage_, true);
-        box->exec();
-    }
-    lateKeys_->closed();
+    box->show();
 }

@@ -20,8 +20,8 @@
 class LateKeyForwarder;
 class ScreenReaderBridge;
 
-// The handlers hand their events to the game's steps (steps/), which are the same for the
-// Windows edition; this class gives the steps its controls.
+// The handlers hand their events to the game's steps (steps/), which are the same for every
+// edition; this class gives the steps its controls.
 class TFHangman : public QWidget, private Ui::TFHangman, private hangman::GameControls {
     Q_OBJECT
 
@@ -62,7 +62,6 @@ private:
 
     hangman::GameSteps steps_;
     ReleaseSettler releases_;
-    bool showingMessage_ = false;
     ScreenReaderBridge* screenReader_ = nullptr;
     LateKeyForwarder* lateKeys_ = nullptr;
 };

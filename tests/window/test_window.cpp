@@ -254,7 +254,7 @@ void WindowTest::emptyWordIsRefused()
     WindowDriver game;
     QWidget* focusBefore = &game.box("MaskEdSuchwort");
     if (click) {
-        QTest::mouseClick(&game.okButton(), Qt::LeftButton);
+        game.click(game.okButton());
         focusBefore = &game.okButton(); // the click gave the button the focus
     } else {
         game.key(Qt::Key_Return);

@@ -131,16 +131,30 @@ QTimer& WindowDriver::releaseSettleTimer() const
     return *timer;
 }
 
+void WindowDriver::click(QWidget& control)
+{
+    QTest::mouseClick(&control, Qt::LeftButton);
+    settle();
+}
+
+bool WindowDriver::messageOpen() const
+{
+    const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->isVisible();
+}
+
 void WindowDriver::settle()
 {
     QTimer* timer = &releaseSettleTimer();
     // Waiting for it also keeps a release and the next press of the same key apart in the window
     // system's millisecond timestamps, as they are when a person types; and a person waits for
-    // the window to be back after a message box before typing on. The deadline is for a
-    // sanitized build on a busy machine; a window that is back ends the wait at once.
+    // a message box to be read and closed, and for the window to be back, before typing on. The
+    // deadline is for a sanitized build on a busy machine; a window that is back ends the wait
+    // at once.
     const QDeadlineTimer deadline(30'000);
-    while ((timer->isActive() || !window_.isActiveWindow()) && !deadline.hasExpired())
+    while ((timer->isActive() || messageOpen() || !window_.isActiveWindow()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QVERIFY2(!timer->isActive(), "a held-back key release was never dealt with");
+    QVERIFY2(!messageOpen(), "a message box was never closed");
     QVERIFY2(window_.isActiveWindow(), "the window did not become active again");
 }

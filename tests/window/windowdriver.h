@@ -49,8 +49,12 @@ public:
     void guess(const QString& character);
     // The word typed and confirmed with Enter.
     void startRound(const QString& word);
-    // Waits until a held-back key release has been dealt with and the window is active.
+    // A click on the control, and then what settle waits for.
+    void click(QWidget& control);
+    // Waits until a held-back key release has been dealt with, the message boxes shown meanwhile
+    // are closed, and the window is active.
     void settle();
+    bool messageOpen() const;
 
     // The texts of the message boxes shown so far, each closed with its OK button.
     QStringList messages;
