@@ -1,12 +1,13 @@
-// GameSteps over a recording GameControls, driven by any sequence of what a person can do:
-// text into a shown box (refused whole when it holds a character no box takes), a key down and
-// a key up in a shown box with any key code, a click on a shown OK, and closing a message box
-// (while one is up, everything else is dropped, as the windows drop it). After every event the
-// window is checked against a model of the game written here from the rules and the steps'
-// documented order (steps/gamesteps.h, docs/architecture.md): exactly one phase's controls are
-// shown; every label and box holds what the model says; the pattern shows no character not yet
-// guessed; the messages are the ones the rules call for, in their order, a win or loss followed
-// by the reset; every change of a label is told by stateChanged before the next message.
+// GameSteps over a recording GameControls, driven by any sequence of events: text into a shown
+// box (refused whole when it holds a character no box takes), a key down and a key up in either
+// box with any key code, shown or hidden, a click on OK, shown or hidden, and closing the message
+// box, in every phase (a message open or not). After every event the window is checked against a
+// model of the game written here from the rules and the steps' documented order
+// (steps/gamesteps.h, docs/architecture.md): the steps' phase is the model's; exactly one
+// phase's controls are shown; every label and box holds what the model says; the pattern shows
+// no character not yet guessed; the messages are the ones the rules call for, each the last step
+// of its event, a win or loss followed by the reset once it is closed; every change of a label is
+// told by stateChanged before the next message.
 
 #include "fuzzcheck.h"
 #include "gamesteps.h"
@@ -146,8 +147,7 @@ public:
     std::array<bool, kControls> visible{};
     std::vector<Operation> log;
     hangman::GameSteps* steps = nullptr;
-    FuzzedDataProvider* input = nullptr;
-    std::size_t dropped = 0;
+    bool messageOpen = false;
 
     std::u16string text(Control control) const override { return texts[index(control)]; }
     void setText(Control control, std::u16string_view value) override
@@ -170,13 +170,13 @@ public:
         log.push_back({Operation::Kind::ClickOk, Control::BTOk, {}, false, {}, {}});
         steps->BTOkClick();
     }
-    // Up until the person closes it: what they do meanwhile goes nowhere.
+    // Open until the person closes it.
     void showMessage(std::u16string_view message) override
     {
+        FUZZ_CHECK(!messageOpen, "a message over an open one: " + fuzzcheck::show(message));
+        messageOpen = true;
         log.push_back({Operation::Kind::Message, Control::LbWort, std::u16string(message), false,
                        texts[index(Control::LbWort)], texts[index(Control::Lbversuche)]});
-        while (input->remaining_bytes() > 0 && nextEvent(*input).kind != Event::Kind::CloseMessage)
-            ++dropped;
     }
     hangman::Canvas& figure() override { return *this; }
     hangman::Size figureSize() const override { return {185, 305}; }
@@ -196,6 +196,8 @@ private:
 // The game as the rules and the steps' documentation describe it.
 struct Model {
     bool guessing = false;
+    bool messageOpen = false;
+    bool resetAfterMessage = false;
     std::u16string wordBox, guessBox;
     std::string word; // raised, in the code page's bytes
     std::set<char> guessed;
@@ -227,13 +229,44 @@ struct Model {
         misses = 0;
     }
 
+    void show(std::u16string message, bool thenReset)
+    {
+        messages.push_back(std::move(message));
+        messageOpen = true;
+        resetAfterMessage = thenReset;
+    }
+
+    void closeMessage()
+    {
+        if (!messageOpen)
+            return;
+        messageOpen = false;
+        if (resetAfterMessage) {
+            reset();
+            guessBox.clear();
+        }
+    }
+
+    bool wordEntry() const { return !guessing && !messageOpen; }
+    bool takesGuesses() const { return guessing && !messageOpen; }
+
+    void keyDown(bool guessBoxKey, std::uint16_t key)
+    {
+        if (guessBoxKey && takesGuesses())
+            guessBox = key == hangman::GameSteps::kEnter ? u" " : u"";
+        if (!guessBoxKey && wordEntry() && key == hangman::GameSteps::kEnter)
+            clickOk();
+    }
+
     void clickOk()
     {
+        if (!wordEntry())
+            return;
         std::string bytes;
         for (const char16_t unit : wordBox)
             bytes += typeableByte(unit).value(); // the box took nothing else
         if (bytes.empty()) {
-            messages.push_back(gametexts::kEmptyWord);
+            show(gametexts::kEmptyWord, false);
             return;
         }
         guessing = true;
@@ -247,24 +280,20 @@ struct Model {
 
     void guess(const std::u16string& box)
     {
-        if (box.empty())
+        if (!takesGuesses() || box.empty())
             return;
         const char guessByte = raised(typeableByte(box[0]).value()); // a blank at the least
         guessed.insert(guessByte);
         const bool hit = word.find(guessByte) != std::string::npos;
         lbWort = pattern();
-        if (won()) {
-            messages.push_back(gametexts::kWon);
-            reset();
-        }
+        if (won())
+            return show(gametexts::kWon, true);
         if (!hit) {
             ++misses;
             ++missesThisEvent;
             lbversuche = gametexts::kTries + text(std::to_string(11 - misses));
-            if (misses == 11) {
-                messages.push_back(gametexts::kLost + text(word));
-                reset();
-            }
+            if (misses == 11)
+                return show(gametexts::kLost + text(word), true);
         }
         guessBox.clear();
     }
@@ -279,13 +308,22 @@ struct Model {
 std::string describe(const Model& model)
 {
     std::string guessed(model.guessed.begin(), model.guessed.end());
-    return std::string(model.guessing ? "guessing" : "word entry") + ", word " + fuzzcheck::show(model.word) + ", guessed " +
+    return std::string(model.messageOpen ? "a message open, " : "") + (model.guessing ? "guessing" : "word entry") + ", word " + fuzzcheck::show(model.word) + ", guessed " +
            fuzzcheck::show(guessed) + ", misses " + std::to_string(model.misses);
 }
 
-void check(const RecordingControls& window, const Model& model, std::size_t firstOperation, std::size_t eventNumber)
+void check(const RecordingControls& window, const hangman::GameSteps& steps, const Model& model, bool closedRound,
+           std::size_t firstOperation, std::size_t eventNumber)
 {
     const std::string where = "after event " + std::to_string(eventNumber) + " (" + describe(model) + ")";
+    using Phase = hangman::GameSteps::Phase;
+    const Phase phase = model.messageOpen ? Phase::Message : model.guessing ? Phase::Guessing : Phase::WordEntry;
+    FUZZ_CHECK(steps.phase() == phase, where + ": the steps' phase is " + std::to_string(static_cast<int>(steps.phase())));
+    FUZZ_CHECK(window.messageOpen == model.messageOpen, where + ": a message open: " + std::to_string(window.messageOpen));
+    // A closed win or loss: the reset first, its first step showing OK again.
+    FUZZ_CHECK(!closedRound || (firstOperation < window.log.size() && window.log[firstOperation].kind == Operation::Kind::SetVisible &&
+                                window.log[firstOperation].control == Control::BTOk && window.log[firstOperation].visible),
+               where + ": the closed message of a round's end was not followed by the reset");
     const auto shown = [&](Control control) { return window.visible[index(control)]; };
     const bool entry = shown(Control::MaskEdSuchwort) && shown(Control::BTOk) && !shown(Control::LBEingabe) && !shown(Control::Edeingabe);
     const bool guessing = !shown(Control::MaskEdSuchwort) && !shown(Control::BTOk) && shown(Control::LBEingabe) && shown(Control::Edeingabe);
@@ -334,12 +372,9 @@ void check(const RecordingControls& window, const Model& model, std::size_t firs
         case Operation::Kind::Message: {
             FUZZ_CHECK(!untold, where + ": a label changed and was not told before the message " + fuzzcheck::show(operation.text));
             messages.push_back(operation.text);
+            FUZZ_CHECK(at + 1 == window.log.size(), where + ": a step after the message " + fuzzcheck::show(operation.text) + " before it was closed");
             if (operation.text == gametexts::kEmptyWord)
                 break;
-            // A win or loss: the reset comes next, its first step showing OK again.
-            FUZZ_CHECK(at + 1 < window.log.size() && window.log[at + 1].kind == Operation::Kind::SetVisible &&
-                           window.log[at + 1].control == Control::BTOk && window.log[at + 1].visible,
-                       where + ": no reset right after the message " + fuzzcheck::show(operation.text));
             if (operation.text == gametexts::kWon) {
                 FUZZ_CHECK(operation.lbWort.find(u'_') == std::u16string::npos || model.word.find('_') != std::string::npos,
                            where + ": won while LbWort showed " + fuzzcheck::show(operation.lbWort));
@@ -366,7 +401,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordingControls window;
     hangman::GameSteps steps(window);
     window.steps = &steps;
-    window.input = &input;
     Model model;
 
     for (std::size_t number = 1; input.remaining_bytes() > 0; ++number) {
@@ -374,51 +408,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t firstOperation = window.log.size();
         model.messages.clear();
         model.missesThisEvent = 0;
-        const bool boxShown = window.visible[index(event.box)];
+        // Only a shown box that is not behind a message takes what is typed; the steps get every
+        // event, whatever is shown.
+        const auto typeable = [&](Control box) { return window.visible[index(box)] && !window.messageOpen; };
         const bool guessBox = event.box == Control::Edeingabe;
         std::u16string& modelBox = guessBox ? model.guessBox : model.wordBox;
+        bool closedRound = false;
         switch (event.kind) {
         case Event::Kind::Text:
-            if (!boxShown || !Model::takes(event.text))
+            if (!typeable(event.box) || !Model::takes(event.text))
                 break;
             window.texts[index(event.box)] = event.append ? window.texts[index(event.box)] + event.text : event.text;
             modelBox = event.append ? modelBox + event.text : event.text;
             break;
         case Event::Kind::KeyDown:
         case Event::Kind::TypedKey:
-            if (!boxShown)
-                break;
-            if (guessBox) {
+            if (guessBox)
                 steps.EdeingabeKeyDown(event.key);
-                model.guessBox = event.key == hangman::GameSteps::kEnter ? u" " : u"";
-            } else {
+            else
                 steps.MaskEdSuchwortKeyDown(event.key);
-                if (event.key == hangman::GameSteps::kEnter)
-                    model.clickOk();
-            }
-            if (event.kind == Event::Kind::KeyDown || !window.visible[index(event.box)])
+            model.keyDown(guessBox, event.key);
+            if (event.kind == Event::Kind::KeyDown)
                 break;
             // The box takes the key's character, if it is one it takes; then the key comes up.
-            if (Model::takes(event.text)) {
+            if (typeable(event.box) && Model::takes(event.text)) {
                 window.texts[index(event.box)] += event.text;
-                (guessBox ? model.guessBox : model.wordBox) += event.text;
+                modelBox += event.text;
             }
             [[fallthrough]];
         case Event::Kind::KeyUp:
-            if (!window.visible[index(event.box)] || !guessBox)
+            if (!guessBox)
                 break;
             steps.EdeingabeKeyUp(window.texts[index(Control::Edeingabe)]);
             model.guess(model.guessBox);
             break;
         case Event::Kind::Click:
-            if (!window.visible[index(Control::BTOk)])
-                break;
             steps.BTOkClick();
             model.clickOk();
             break;
-        case Event::Kind::CloseMessage: break; // no message is up
+        case Event::Kind::CloseMessage:
+            closedRound = model.messageOpen && model.resetAfterMessage;
+            window.messageOpen = false;
+            steps.messageClosed();
+            model.closeMessage();
+            break;
         }
-        check(window, model, firstOperation, number);
+        check(window, steps, model, closedRound, firstOperation, number);
     }
     return 0;
 }

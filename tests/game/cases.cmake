@@ -3,7 +3,7 @@
 # are tests/game/test_NAME.cpp on hangman_game; the steps' are tests/steps/test_NAME.cpp on
 # hangman_steps.
 set(HANGMAN_GAME_CASES round codepage utf8 gallows figurecolours pixelcanvas wordlist wordsampler)
-set(HANGMAN_STEPS_CASES options)
+set(HANGMAN_STEPS_CASES options gamesteps)
 # Both as LAYER/NAME, for the builds that run them all.
 list(TRANSFORM HANGMAN_GAME_CASES PREPEND game/ OUTPUT_VARIABLE game_cases)
 list(TRANSFORM HANGMAN_STEPS_CASES PREPEND steps/ OUTPUT_VARIABLE steps_cases)
