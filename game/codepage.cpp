@@ -42,6 +42,14 @@ bool isTypeable(char32_t character)
     return !control && canEncode(character);
 }
 
+bool isTypeable(std::u16string_view text)
+{
+    for (const char16_t unit : text)
+        if (!isTypeable(char32_t{unit}))
+            return false;
+    return true;
+}
+
 std::optional<std::string> encode(std::u16string_view text)
 {
     // Written in place rather than appended: a pattern of a long word is hundreds of thousands

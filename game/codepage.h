@@ -17,6 +17,8 @@ bool canEncode(char32_t character);
 // control character. Editing keys (Backspace, Ctrl+C and the like) come as control characters
 // on some desks and are the box's own business, not text.
 bool isTypeable(char32_t character);
+// The same for a whole text, as a box takes a paste or a drop: every unit of it, or none.
+bool isTypeable(std::u16string_view text);
 
 // The byte of a character; nothing when the code page cannot hold it.
 std::optional<char> encode(char32_t character);

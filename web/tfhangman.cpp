@@ -36,11 +36,6 @@ std::size_t boxIndex(Control box)
     return box == Control::Edeingabe ? 0 : 1;
 }
 
-bool typeable(std::u16string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return hangman::codepage::isTypeable(unit); });
-}
-
 } // namespace
 
 TFHangman::TFHangman()
@@ -158,7 +153,7 @@ void TFHangman::boxChanged(Control box)
         return;
     const std::u16string now = text(box);
     std::u16string& accepted = accepted_[boxIndex(box)];
-    if (typeable(now)) {
+    if (hangman::codepage::isTypeable(now)) {
         accepted = now;
         return;
     }

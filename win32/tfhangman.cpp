@@ -1,5 +1,6 @@
 #include "tfhangman.h"
 
+#include "codepage.h"
 #include "codepagetext.h"
 #include "commandline.h"
 #include "controls.h"
@@ -39,9 +40,7 @@ bool clipboardTypeable(HWND box)
     bool typeable = false;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
-            typeable = true;
-            for (; *text; ++text)
-                typeable = typeable && isTypeable(*text);
+            typeable = hangman::codepage::isTypeable(textInBlock(text, GlobalSize(data)));
             GlobalUnlock(data);
         }
     }

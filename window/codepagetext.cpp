@@ -2,12 +2,11 @@
 
 #include "codepage.h"
 
-#include <algorithm>
+#include <string_view>
 
 QValidator::State CodePageValidator::validate(QString& input, int&) const
 {
-    const bool typeable = std::all_of(input.cbegin(), input.cend(), [](QChar unit) {
-        return hangman::codepage::isTypeable(unit.unicode());
-    });
-    return typeable ? Acceptable : Invalid;
+    return hangman::codepage::isTypeable(std::u16string_view(reinterpret_cast<const char16_t*>(input.utf16()), std::size_t(input.size())))
+        ? Acceptable
+        : Invalid;
 }
