@@ -154,7 +154,7 @@ WordList readWordList(std::string_view text)
     return list;
 }
 
-WordList loadWordList(const FileName& file, std::size_t largest)
+WordList loadWordList(const FileName& file, std::size_t largest, const std::atomic<bool>* stop)
 {
     const auto refused = [](WordListProblem problem) {
         WordList list;
@@ -169,23 +169,32 @@ WordList loadWordList(const FileName& file, std::size_t largest)
     // 0 and hold text, and a file may grow while it is read. So the file is read to its end, one
     // byte past its stated size first, and further in growing steps, never past `largest`.
     // Storage that nothing fills first: the file overwrites what is used of it. (Plain new[]
-    // rather than make_unique_for_overwrite, which the browser edition's libc++ lacks.)
+    // rather than make_unique_for_overwrite, which the browser edition's libc++ lacks.) It is read
+    // a megabyte at a time, and `stop` is looked at before each.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     std::size_t capacity = static_cast<std::size_t>(opened.statedSize) + 1;
     std::unique_ptr<char[]> text(new char[capacity]);
     std::size_t length = 0;
     for (;;) {
-        length += std::fread(text.get() + length, 1, capacity - length, in);
+        if (stopped())
+            return refused(WordListProblem::Unreadable);
+        const std::size_t asked = std::min(capacity - length, kChunk);
+        const std::size_t got = std::fread(text.get() + length, 1, asked, in);
+        length += got;
         if (length > largest)
             return refused(WordListProblem::TooLarge);
-        if (length < capacity)
+        if (got < asked)
             break;
+        if (length < capacity)
+            continue;
         const std::size_t larger = std::min(std::max(2 * capacity, std::size_t{64} << 10), largest + 1);
         std::unique_ptr<char[]> grown(new char[larger]);
         std::copy(text.get(), text.get() + length, grown.get());
         text = std::move(grown);
         capacity = larger;
     }
-    if (std::ferror(in))
+    if (std::ferror(in) || stopped())
         return refused(WordListProblem::Unreadable);
     return readWordList({text.get(), length});
 }

@@ -7,6 +7,7 @@
 // guesses nor beyond eleven misses for most players, and inflected forms ("faulenzendem"),
 // abbreviations ("DDR") and foreign spellings ("Café") stay out.
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -56,7 +57,8 @@ using FileName = std::wstring;
 using FileName = std::string;
 #endif
 
-// The same for a file, which is refused unread when larger than `largest` bytes.
-WordList loadWordList(const FileName& file, std::size_t largest = kLargestWordList);
+// The same for a file, which is refused unread when larger than `largest` bytes. Once `stop`
+// (when given) is set, the reading ends at the next megabyte, with Unreadable.
+WordList loadWordList(const FileName& file, std::size_t largest = kLargestWordList, const std::atomic<bool>* stop = nullptr);
 
 } // namespace hangman

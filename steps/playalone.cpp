@@ -64,13 +64,34 @@ LoadedWords loadedWords(WordList list, std::u16string_view shownName)
 }
 
 WholeListCheck::WholeListCheck(FileName file, std::u16string shownName, std::function<void()> arrived)
+    : WholeListCheck([file = std::move(file)](const std::atomic<bool>& stop) { return loadWordList(file, kLargestWordList, &stop); },
+                     std::move(shownName), std::move(arrived))
+{
+}
+
+WholeListCheck::WholeListCheck(Reader read, std::u16string shownName, std::function<void()> arrived)
     : shownName_(std::move(shownName))
-    , reading_(std::async(std::launch::async, [file = std::move(file), arrived = std::move(arrived)] {
-        WordList list = loadWordList(file);
-        arrived();
+    , reading_(std::async(std::launch::async, [this, read = std::move(read), arrived = std::move(arrived)] {
+        WordList list;
+        try {
+            list = read(stop_);
+        } catch (...) {
+            // Out of memory for the whole file, say: it cannot be read, and the game is told so.
+            list = WordList();
+            list.problem = WordListProblem::Unreadable;
+        }
+        if (!stop_.load())
+            arrived();
         return list;
     }))
 {
+}
+
+WholeListCheck::~WholeListCheck()
+{
+    stop_.store(true);
+    if (reading_.valid())
+        reading_.wait();
 }
 
 std::optional<std::u16string> WholeListCheck::take(WordPicker& words)
@@ -81,6 +102,16 @@ std::optional<std::u16string> WholeListCheck::take(WordPicker& words)
         return problemLine(list, shownName_);
     words.takeWords(std::move(list.words));
     return std::nullopt;
+}
+
+void takeWholeList(WholeListCheck& check, WordPicker& words, const GameEnding& ending)
+{
+    const std::optional<std::u16string> problem = check.take(words);
+    if (!problem)
+        return;
+    ending.hideWindow();
+    ending.report(*problem);
+    ending.end(kBadWordList);
 }
 
 } // namespace hangman

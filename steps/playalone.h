@@ -6,6 +6,7 @@
 #include "wordlist.h"
 #include "wordpicker.h"
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <optional>
@@ -31,22 +32,46 @@ LoadedWords loadWords(const FileName& file, std::u16string_view shownName);
 // The same for a list read by other means (the browser reads a file the player chooses).
 LoadedWords loadedWords(WordList list, std::u16string_view shownName);
 
+// The status a game ends with when its word list gives no words.
+inline constexpr int kBadWordList = 1;
+
 // A sampled list read whole on a thread of its own, while the game plays: it finds what only the
 // whole file tells (a line that is not UTF-8, each word once), and the words then come from it.
 class WholeListCheck {
 public:
-    // Starts reading at once; `arrived` is called on the reading thread once the verdict is in,
-    // for the window to call take on its own thread.
-    WholeListCheck(FileName file, std::u16string shownName, std::function<void()> arrived);
+    // Reads the list whole; its reading ends early once `stop` is set.
+    using Reader = std::function<WordList(const std::atomic<bool>& stop)>;
 
-    // The problem line, as loadWords would have told it, when the whole list gives no words (the
-    // game then ends as it does on a bad list); else nothing, and `words` picks from the whole
-    // list from now on.
+    // Starts reading the file at once; `arrived` is called on the reading thread once the
+    // verdict is in, whatever the reading met, for the window to call take on its own thread.
+    WholeListCheck(FileName file, std::u16string shownName, std::function<void()> arrived);
+    WholeListCheck(Reader read, std::u16string shownName, std::function<void()> arrived);
+    // Stops the reading, and waits only for its next megabyte; `arrived` is then not called.
+    ~WholeListCheck();
+    WholeListCheck(const WholeListCheck&) = delete;
+    WholeListCheck& operator=(const WholeListCheck&) = delete;
+
+    // The problem line, as loadWords would have told it, when the whole list gives no words;
+    // else nothing, and `words` picks from the whole list from now on.
     std::optional<std::u16string> take(WordPicker& words);
 
 private:
     std::u16string shownName_;
+    std::atomic<bool> stop_{false};
     std::future<WordList> reading_;
 };
+
+// What a window does to end the game on a list that turns out to give no words.
+struct GameEnding {
+    std::function<void()> hideWindow;
+    // On standard error and in a message box of its own; returns once the box is closed.
+    std::function<void(const std::u16string& problem)> report;
+    std::function<void(int status)> end;
+};
+
+// The whole list's verdict, on the window's thread: the words come from the whole list from now
+// on, or the window is hidden, the problem reported as at the start, and the game ends with
+// kBadWordList.
+void takeWholeList(WholeListCheck& check, WordPicker& words, const GameEnding& ending);
 
 } // namespace hangman

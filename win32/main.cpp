@@ -35,7 +35,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         alone = hangman::loadWords(file, utf16(file));
         if (!alone->words) {
             report(alone->problem);
-            return 1;
+            return hangman::kBadWordList;
         }
     }
 

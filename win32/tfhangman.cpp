@@ -389,11 +389,12 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         steps_.messageClosed();
         return 0;
     case kWholeListArrived:
-        if (const std::optional<std::u16string> problem = whole_->take(*alone_)) {
-            ShowWindow(window_, SW_HIDE);
-            report(*problem);
-            PostQuitMessage(1);
-        }
+        // The game ends as the window is destroyed: nothing of it is left to refer to this one.
+        hangman::takeWholeList(*whole_, *alone_,
+                               {[this] { ShowWindow(window_, SW_HIDE); }, report, [this](int status) {
+                                    exitStatus_ = status;
+                                    DestroyWindow(window_);
+                                }});
         return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == BN_SETFOCUS) {
@@ -432,7 +433,7 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_DESTROY:
         liveRegions_.unmark();
-        PostQuitMessage(0);
+        PostQuitMessage(exitStatus_);
         return 0;
     case WM_NCDESTROY:
         SelectObject(textMeasure_, textMeasureFont_);

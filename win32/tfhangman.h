@@ -83,6 +83,7 @@ private:
     HWND rememberedFocus_ = nullptr;
     bool roundControlsMade_ = false;
     std::wstring message_; // the text of the message box being opened
+    int exitStatus_ = 0;   // the game's, once its window is destroyed
     LiveRegions liveRegions_;
 
     FigureImage ImHangman;

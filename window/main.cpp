@@ -88,26 +88,22 @@ int main(int argc, char* argv[])
         alone = words.get();
         if (!alone.words) {
             tell(alone.problem);
-            return 1;
+            return hangman::kBadWordList;
         }
         FHangman.playAlone(*alone.words);
     }
     FHangman.show();
 
     // A sampled list is read whole once the window is drawn. Its verdict reaches this thread as a
-    // queued call; a list that turns out bad is told as at the start, and the game ends.
+    // queued call; a list that turns out bad is told as at the start, and the game ends. The
+    // ending is made before the check, whose reading thread refers to it, and outlives it.
+    const hangman::GameEnding ending{[&] { FHangman.hide(); }, tell, [](int status) { QApplication::exit(status); }};
     std::optional<hangman::WholeListCheck> whole;
-    const auto takeWhole = [&] {
-        if (const std::optional<std::u16string> problem = whole->take(*alone.words)) {
-            FHangman.hide();
-            tell(*problem);
-            QApplication::exit(1);
-        }
-    };
     if (alone.words && alone.words->isSampling())
         new AfterFirstPaint(FHangman, [&] {
-            whole.emplace(QFile::encodeName(commandLine.wordList).toStdString(), commandLine.wordList.toStdU16String(),
-                          [&] { QMetaObject::invokeMethod(&FHangman, takeWhole, Qt::QueuedConnection); });
+            whole.emplace(QFile::encodeName(commandLine.wordList).toStdString(), commandLine.wordList.toStdU16String(), [&] {
+                QMetaObject::invokeMethod(&FHangman, [&] { hangman::takeWholeList(*whole, *alone.words, ending); }, Qt::QueuedConnection);
+            });
         });
     return QApplication::exec();
 }

@@ -4,7 +4,11 @@
 # hangman_steps.
 set(HANGMAN_GAME_CASES round codepage utf8 gallows figurecolours pixelcanvas wordlist wordsampler)
 set(HANGMAN_STEPS_CASES options gamesteps)
+# Cases that start threads, which the browser build has none of: natively and under Wine only.
+set(HANGMAN_THREADED_STEPS_CASES wholelist)
 # Both as LAYER/NAME, for the builds that run them all.
 list(TRANSFORM HANGMAN_GAME_CASES PREPEND game/ OUTPUT_VARIABLE game_cases)
 list(TRANSFORM HANGMAN_STEPS_CASES PREPEND steps/ OUTPUT_VARIABLE steps_cases)
+list(TRANSFORM HANGMAN_THREADED_STEPS_CASES PREPEND steps/ OUTPUT_VARIABLE threaded_cases)
 set(HANGMAN_PLAIN_CASES ${game_cases} ${steps_cases})
+set(HANGMAN_THREADED_CASES ${threaded_cases})

@@ -3,6 +3,7 @@
 #include "wordlist.h"
 #include "wordpicker.h"
 
+#include <atomic>
 #include <filesystem>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -82,6 +83,22 @@ TEST_CASE(filesThatCannotBeRead)
     // Refused by its size alone, before a byte is read.
     CHECK_EQUAL(show(loadWordList(small.path.native(), 9).problem), show(WordListProblem::TooLarge));
     CHECK_EQUAL(show(loadWordList(small.path.native(), 10).problem), show(std::optional<WordListProblem>{}));
+}
+
+// A list is read a megabyte at a time, to its end; a stop set before a megabyte ends the reading.
+TEST_CASE(aLongListIsReadInChunksUntilStopped)
+{
+    std::string text;
+    while (text.size() < (std::size_t{5} << 19)) // two and a half megabytes
+        text += "Haus\nBaum\n";
+    const TemporaryFile long_("long-list", text + "Galgen\n");
+    std::atomic<bool> stop{false};
+    const WordList whole = loadWordList(long_.path.native(), kLargestWordList, &stop);
+    CHECK_EQUAL(whole.words, (std::vector<std::string>{"Haus", "Baum", "Galgen"}));
+    stop = true;
+    const WordList stopped = loadWordList(long_.path.native(), kLargestWordList, &stop);
+    CHECK_EQUAL(show(stopped.problem), show(WordListProblem::Unreadable));
+    CHECK(stopped.words.empty());
 }
 
 #ifdef __linux__
