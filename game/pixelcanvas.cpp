@@ -54,6 +54,19 @@ bool PixelCanvas::renew(const SchemeColours& scheme)
     return true;
 }
 
+bool PixelCanvas::resize(int width, int height)
+{
+    const int newWidth = countable(width, height) ? width : 0;
+    const int newHeight = countable(width, height) ? height : 0;
+    if (newWidth == width_ && newHeight == height_)
+        return false;
+    width_ = newWidth;
+    height_ = newHeight;
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    fill(colours_.surface);
+    return true;
+}
+
 void PixelCanvas::setBrush(Brush brush)
 {
     brush_ = brush;

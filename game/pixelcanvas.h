@@ -37,6 +37,9 @@ public:
     // Fills the whole buffer anew in the colours the present brush stands for in the scheme,
     // strokes and all gone; false, and nothing done, when those colours stay as they were.
     bool renew(const SchemeColours& scheme);
+    // A buffer of another size, filled anew in the colours of the present brush, strokes and all
+    // gone; false, and nothing done, when the size stays as it was.
+    bool resize(int width, int height);
 
     void setBrush(Brush brush) override;
     void moveTo(Point to) override;

@@ -37,9 +37,10 @@ public:
     // The canvas on ImHangman's picture, made on first use, and the picture's size in pixels.
     virtual Canvas& figure() = 0;
     virtual Size figureSize() const = 0;
-    // The desk's colours have changed: fills the figure's surface anew in the colours its brush
-    // now stands for (the first surface's or the window's), without its strokes. False, and
-    // nothing done, when there is no surface yet or its colours stay as they were.
+    // The desk's colours or the picture's size have changed: fills the figure's surface anew, at
+    // the picture's present size, in the colours its brush now stands for (the first surface's
+    // or the window's), without its strokes. False, and nothing done, when there is no surface
+    // yet or its colours and its size stay as they were.
     virtual bool renewFigure() = 0;
     // The labels show a new state of the round (a word confirmed, a guess evaluated, the
     // reset): called once per such event, after its last label change and before any message,

@@ -160,7 +160,7 @@ void GameSteps::startRoundAlone()
     controls_.focus(Control::Edeingabe);
 }
 
-void GameSteps::coloursChanged()
+void GameSteps::figureOutdated()
 {
     // Only a round's strokes are on the surface: with no round there are none.
     if (controls_.renewFigure())

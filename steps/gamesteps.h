@@ -53,10 +53,11 @@ public:
     void neustart();
     // The player has closed the message box: the steps that came after it go on.
     void messageClosed();
-    // The desk's colour scheme has changed: the figure is made anew in the new colours, with the
-    // strokes of this round's misses so far, the only time strokes are drawn again. Taken in
-    // every phase: the figure shows behind a message too.
-    void coloursChanged();
+    // The desk's colour scheme has changed, or the picture's size in device pixels (the window
+    // went to a screen of another scale): the figure is made anew, in the new colours and at
+    // the new size, with the strokes of this round's misses so far, the only time strokes are
+    // drawn again. Taken in every phase: the figure shows behind a message too.
+    void figureOutdated();
     // Play alone from now on: at once and after every reset, the next word of `words` goes into
     // the secret-word box and is confirmed as a typed one is, and the guess box takes the focus.
     // A round already being played (the browser's list may come after a word was typed) goes

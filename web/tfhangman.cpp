@@ -194,7 +194,7 @@ void TFHangman::coloursChanged()
 {
     // The figure is made anew from the round's state, also while a message is up: it shows
     // behind the message, and drawing waits for nobody.
-    steps_.coloursChanged();
+    steps_.figureOutdated();
 }
 
 std::u16string TFHangman::text(Control control) const

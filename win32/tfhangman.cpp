@@ -429,7 +429,7 @@ LRESULT TFHangman::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTINGCHANGE:
         // The player's colour scheme (high contrast among them) has changed while the game runs:
         // the controls paint in it by themselves, the figure is made anew in it.
-        steps_.coloursChanged();
+        steps_.figureOutdated();
         break;
     case WM_DESTROY:
         liveRegions_.unmark();

@@ -53,7 +53,13 @@ void FigureImage::takePixels(const hangman::Box& area)
 
 bool FigureImage::renew()
 {
-    return canvas_ && canvas_->renew(schemeColours());
+    if (!canvas_)
+        return false;
+    const QSize size = pixelSize();
+    // Both, whichever of them changed.
+    const bool recoloured = canvas_->renew(schemeColours());
+    const bool resized = canvas_->resize(size.width(), size.height());
+    return recoloured || resized;
 }
 
 hangman::SchemeColours FigureImage::schemeColours() const
@@ -79,8 +85,17 @@ const QImage* FigureImage::surface() const
 void FigureImage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
-        emit paletteChanged();
+        emit outdated();
     QWidget::changeEvent(event);
+}
+
+bool FigureImage::event(QEvent* event)
+{
+    // The window is on another screen now, or its screen has another scale: a surface of the
+    // old size in device pixels would be drawn at another size, or cut off.
+    if (event->type() == QEvent::ScreenChangeInternal && canvas_ && pixelSize() != QSize(canvas_->width(), canvas_->height()))
+        emit outdated();
+    return QWidget::event(event);
 }
 
 void FigureImage::paintEvent(QPaintEvent*)

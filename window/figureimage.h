@@ -31,15 +31,18 @@ public:
     // The surface, or nothing before the first drawing.
     const QImage* surface() const;
 
-    // Fills the surface anew in the palette's present colours, strokes and all gone; false, and
-    // nothing done, without a surface or when its colours stay the same.
+    // Fills the surface anew in the palette's present colours, at the widget's present size in
+    // device pixels, strokes and all gone; false, and nothing done, without a surface or when
+    // its colours and its size stay the same.
     bool renew();
 
 signals:
-    // The palette has changed, and with it perhaps the colours the figure is drawn in.
-    void paletteChanged();
+    // The palette has changed, and with it perhaps the colours the figure is drawn in, or the
+    // widget's size in device pixels has (on another screen).
+    void outdated();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 

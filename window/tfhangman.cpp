@@ -47,8 +47,9 @@ TFHangman::TFHangman(QWidget* parent)
                              static_cast<QWidget*>(Edeingabe), static_cast<QWidget*>(BTOk)})
         control->installEventFilter(this);
     connect(BTOk, &QPushButton::clicked, this, &TFHangman::BTOkClick);
-    // The desk's colours follow the player's scheme, also while the game runs.
-    connect(ImHangman, &FigureImage::paletteChanged, this, [this] { steps_.coloursChanged(); });
+    // The desk's colours follow the player's scheme, also while the game runs, and the figure's
+    // pixels follow the screen's scale.
+    connect(ImHangman, &FigureImage::outdated, this, [this] { steps_.figureOutdated(); });
 
     new FocusKeeper(*this);
     new WindowFrame(*this);

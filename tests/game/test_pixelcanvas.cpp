@@ -649,3 +649,45 @@ TEST_CASE(changedFollowsEveryPainting)
         CHECK_EQUAL(outside, 0);
     }
 }
+
+TEST_CASE(resizeRefillsAtTheNewSize)
+{
+    struct Resizing {
+        const char* name;
+        Brush brush;
+        int width, height;
+        bool resized;
+        int expectedWidth, expectedHeight;
+    };
+    const Resizing table[] = {
+        {"the same size", Brush::ButtonFace, kWidth, kHeight, false, kWidth, kHeight},
+        {"twice the size, first surface", Brush::White, 2 * kWidth, 2 * kHeight, true, 2 * kWidth, 2 * kHeight},
+        {"twice the size, cleared", Brush::ButtonFace, 2 * kWidth, 2 * kHeight, true, 2 * kWidth, 2 * kHeight},
+        {"smaller", Brush::ButtonFace, kWidth / 2, kHeight / 3, true, kWidth / 2, kHeight / 3},
+        {"no pixels", Brush::ButtonFace, 0, kHeight, true, 0, 0},
+        {"beyond any screen", Brush::ButtonFace, 1 << 15, 1 << 15, true, 0, 0},
+    };
+    for (const Resizing& resizing : table) {
+        const checks::Row row(resizing.name);
+        int changes = 0;
+        PixelCanvas canvas(kWidth, kHeight, kScheme, [&changes](const Box&) { ++changes; });
+        if (resizing.brush == Brush::ButtonFace)
+            clearFigure(canvas, kWidth, kHeight);
+        drawStrokesSoFar(canvas, 3);
+        changes = 0;
+        CHECK_EQUAL(canvas.resize(resizing.width, resizing.height), resizing.resized);
+        CHECK_EQUAL(canvas.width(), resizing.expectedWidth);
+        CHECK_EQUAL(canvas.height(), resizing.expectedHeight);
+        CHECK_EQUAL(canvas.byteCount(), std::size_t(resizing.expectedWidth) * std::size_t(resizing.expectedHeight) * 4);
+        if (!resizing.resized)
+            continue;
+        CHECK_EQUAL(changes, 1);
+        // The strokes are gone; the surface is the brush's, which stays.
+        const FigureColours colours = figureColours(kScheme, resizing.brush);
+        checkFilled(canvas, colours.surface);
+        canvas.moveTo({1, 1});
+        canvas.lineTo({3, 1});
+        if (canvas.width() > 1)
+            CHECK_EQUAL(hex(canvas.pixel(1, 1)), hex(colours.pen));
+    }
+}

@@ -303,7 +303,7 @@ TEST_CASE(coloursRedrawTheRoundsStrokesInEveryPhase)
         row.reach(game);
         game.window.take();
         game.window.surfaceMade = row.surfaceMade;
-        game.steps.coloursChanged();
+        game.steps.figureOutdated();
         CHECK_EQUAL(game.window.take(), row.expected);
     }
 }
