@@ -7,10 +7,10 @@ function(hangman_icon_tool out name source)
     set(tool ${CMAKE_CURRENT_BINARY_DIR}/${name})
     set(desktop ${PROJECT_SOURCE_DIR}/desktop)
     add_custom_command(OUTPUT ${tool}
-        COMMAND ${HANGMAN_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}/game -I${desktop}
-            ${source} ${desktop}/iconpicture.cpp -o ${tool}
+        COMMAND ${HANGMAN_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}/game/figure
+            -I${PROJECT_SOURCE_DIR}/game/drawing -I${desktop} ${source} ${desktop}/iconpicture.cpp -o ${tool}
         DEPENDS ${source} ${desktop}/iconpicture.cpp ${desktop}/iconpicture.h
-            ${PROJECT_SOURCE_DIR}/game/gallows.h ${PROJECT_SOURCE_DIR}/game/canvas.h
+            ${PROJECT_SOURCE_DIR}/game/figure/gallows.h ${PROJECT_SOURCE_DIR}/game/drawing/canvas.h
         COMMENT "Building ${name} for the build machine"
         VERBATIM)
     set(${out} ${tool} PARENT_SCOPE)

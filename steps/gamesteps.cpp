@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "gallows.h"
 #include "gametexts.h"
+#include "round.h"
 
 namespace hangman {
 namespace {
@@ -19,6 +20,8 @@ GameSteps::GameSteps(GameControls& controls)
 {
 }
 
+GameSteps::~GameSteps() = default;
+
 GameSteps::Phase GameSteps::phase() const
 {
     if (messageOpen_)
@@ -32,7 +35,8 @@ void GameSteps::BTOkClick()
         return;
     // The boxes take only what the code page holds; anything else would be no word.
     const auto entered = codepage::encode(controls_.text(Control::MaskEdSuchwort));
-    round_ = Round::start(entered.value_or(std::string()));
+    std::optional<Round> started = Round::start(entered.value_or(std::string()));
+    round_ = started ? std::make_unique<Round>(std::move(*started)) : nullptr;
     if (!round_) {
         showMessage(std::u16string(gametexts::kEmptyWord), AfterMessage::Nothing);
         return;

@@ -13,16 +13,17 @@
 // playing alone, a message of the window's own).
 
 #include "gamecontrols.h"
-#include "round.h"
 #include "wordpicker.h"
 
 #include <cstdint>
 #include <deque>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace hangman {
+
+class Round; // the rules (game/rules/round.h), which only the steps see
 
 class GameSteps {
 public:
@@ -37,6 +38,9 @@ public:
     };
 
     explicit GameSteps(GameControls& controls);
+    ~GameSteps();
+    GameSteps(const GameSteps&) = delete;
+    GameSteps& operator=(const GameSteps&) = delete;
 
     Phase phase() const;
 
@@ -77,7 +81,7 @@ private:
 
     GameControls& controls_;
     WordPicker* words_ = nullptr;
-    std::optional<Round> round_; // from the word's confirmation to the reset
+    std::unique_ptr<Round> round_; // from the word's confirmation to the reset
     bool messageOpen_ = false;
     AfterMessage afterMessage_ = AfterMessage::Nothing;
     std::deque<std::u16string> toldLater_;

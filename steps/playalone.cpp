@@ -63,6 +63,25 @@ LoadedWords loadedWords(WordList list, std::u16string_view shownName)
     return {std::nullopt, problemLine(list, shownName)};
 }
 
+bool takesListOfSize(double bytes)
+{
+    return bytes <= static_cast<double>(kLargestWordList);
+}
+
+LoadedWords loadedWords(const FetchedList& fetched)
+{
+    WordList list;
+    if (fetched.status == 404)
+        list.problem = WordListProblem::Missing;
+    else if (!takesListOfSize(fetched.size))
+        list.problem = WordListProblem::TooLarge;
+    else if (!fetched.bytes)
+        list.problem = WordListProblem::Unreadable;
+    else
+        list = readWordList(*fetched.bytes);
+    return loadedWords(std::move(list), fetched.shownName);
+}
+
 WholeListCheck::WholeListCheck(FileName file, std::u16string shownName, std::function<void()> arrived)
     : WholeListCheck([file = std::move(file)](const std::atomic<bool>& stop) { return loadWordList(file, kLargestWordList, &stop); },
                      std::move(shownName), std::move(arrived))

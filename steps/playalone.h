@@ -29,8 +29,20 @@ struct LoadedWords {
 // A large list is sampled (its words then say isSampling) and its whole checked later with a
 // WholeListCheck; a small one, or one that sampling finds too few words in, is read whole.
 LoadedWords loadWords(const FileName& file, std::u16string_view shownName);
-// The same for a list read by other means (the browser reads a file the player chooses).
+// The same for a list read by other means.
 LoadedWords loadedWords(WordList list, std::u16string_view shownName);
+
+// A list as the browser got it: the answer's HTTP status (404: there is no such file; 0 when
+// nothing came), its size, and its bytes when they could be read. A list too large to be one
+// is best not read at all: takesListOfSize says so before.
+struct FetchedList {
+    std::u16string shownName;
+    int status = 0;
+    double size = 0;
+    std::optional<std::string> bytes;
+};
+LoadedWords loadedWords(const FetchedList& list);
+bool takesListOfSize(double bytes);
 
 // The status a game ends with when its word list gives no words.
 inline constexpr int kBadWordList = 1;

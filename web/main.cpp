@@ -2,6 +2,7 @@
 // events.js calls for the page's events, each an export of its own. Every one returns at once:
 // a message box's close is an event of its own too.
 
+#include "playalone.h"
 #include "tfhangman.h"
 
 #include <emscripten/emscripten.h>
@@ -60,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE void hangman_messageClosed()
 
 EMSCRIPTEN_KEEPALIVE int hangman_takesWordListOfSize(double bytes)
 {
-    return web::TFHangman::takesWordListOfSize(bytes) ? 1 : 0;
+    return hangman::takesListOfSize(bytes) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void hangman_wordListArrived()

@@ -67,30 +67,17 @@ void TFHangman::startAlone()
     val::global("Module").call<void>("fetchWordList");
 }
 
-bool TFHangman::takesWordListOfSize(double bytes)
-{
-    return bytes <= static_cast<double>(hangman::kLargestWordList);
-}
-
 void TFHangman::wordListArrived()
 {
-    // The page hands over what it got: the fetch's status (0 when nothing came, 200 for a file
-    // read from the player's disk), the size, and the bytes when they could be read.
+    // The page hands over what it got; the game decides what that is.
     const val list = val::global("Module")["wordList"];
-    hangman::WordList read;
+    hangman::FetchedList fetched{gameText(list["name"]), list["status"].as<int>(), list["size"].as<double>(), std::nullopt};
     const val bytes = list["bytes"];
-    if (list["status"].as<int>() == 404)
-        read.problem = hangman::WordListProblem::Missing;
-    else if (!takesWordListOfSize(list["size"].as<double>()))
-        read.problem = hangman::WordListProblem::TooLarge;
-    else if (bytes.isNull() || bytes.isUndefined())
-        read.problem = hangman::WordListProblem::Unreadable;
-    else {
-        std::string text(bytes["length"].as<std::size_t>(), '\0');
+    if (!bytes.isNull() && !bytes.isUndefined()) {
+        std::string& text = fetched.bytes.emplace(bytes["length"].as<std::size_t>(), '\0');
         val(emscripten::typed_memory_view(text.size(), reinterpret_cast<std::uint8_t*>(text.data()))).call<void>("set", bytes);
-        read = hangman::readWordList(text);
     }
-    hangman::LoadedWords loaded = hangman::loadedWords(std::move(read), gameText(list["name"]));
+    hangman::LoadedWords loaded = hangman::loadedWords(fetched);
     if (!loaded.words) {
         steps_.tell(std::move(loaded.problem));
         return;

@@ -44,8 +44,6 @@ public:
     // shipped one or one the player chose; its words are played from the next round on, or at
     // once when none is being played.
     void wordListArrived();
-    // Whether a list of this many bytes is worth reading at all.
-    static bool takesWordListOfSize(double bytes);
     // The frame that shows a new state has been painted: a screen reader is told the state now.
     void announce();
 
