@@ -1,7 +1,8 @@
 #pragma once
 
-// Playing alone, written once for both windows: the command line's answers, and the words,
-// loaded from a list with what to tell the player when the list gives none.
+// Playing alone, written once for every window: the command line's answers, and the words,
+// loaded from a list with what to tell the player when the list gives none, and the game's end
+// when a list read whole turns out to give none.
 
 #include "wordlist.h"
 #include "wordpicker.h"

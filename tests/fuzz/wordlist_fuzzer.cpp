@@ -1,5 +1,5 @@
 // readWordList on any bytes, against a slow, obvious reader written here from the rules in
-// game/wordlist.h: UTF-8 as Unicode's table of well-formed byte sequences has it (no NUL), a
+// game/words/wordlist.h: UTF-8 as Unicode's table of well-formed byte sequences has it (no NUL), a
 // byte-order mark, lines ending in LF or CRLF, a word of 4 to 12 letters that is a capital A to Z,
 // Ä, Ö or Ü and then small a to z, ä, ö, ü or ß, each word once in the order of its first line.
 

@@ -7,7 +7,11 @@
   and every heading a link names;
 - every `ctest ... -L LABEL` names a label that some test carries, and every `--preset NAME` a
   preset of CMakePresets.json;
-- every script they show as a command answers --help: status 0 and a usage on standard output.
+- every script they show as a command answers --help: status 0 and a usage on standard output;
+- every C++ name they qualify in `code` (`hangman::GameSteps::EdeingabeKeyUp`,
+  `TFHangman::eventFilter`) is declared in the tree's sources: one file there opens the
+  innermost scope (a class, struct or namespace of that name, or defines a member of it) and
+  holds every part of the name. Qt's and the standard library's names are not the tree's.
 
 It reads files and runs the scripts' --help, nothing else: no build, no network. Prints one line
 per fault and ends with status 1 when there is any.
@@ -85,6 +89,36 @@ def test_labels(root):
     return labels
 
 
+QUALIFIED = re.compile(r"^~?[A-Za-z_]\w*(::~?[A-Za-z_]\w*)+$")
+# Names of others: Qt's classes and CMake targets, COM interfaces, the standard library, embind.
+FOREIGN = re.compile(r"^(Q[A-Z]\w*|Qt6|I[A-Z]\w*|std|emscripten)::")
+SOURCE_SUFFIXES = (".h", ".cpp")
+
+
+def sources(root):
+    """The text of every C++ file of the tree, outside the build trees and npm's packages."""
+    found = {}
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = [d for d in dirs if not d.startswith(("build", ".")) and d != "node_modules"]
+        for file in files:
+            if file.endswith(SOURCE_SUFFIXES):
+                path = os.path.join(folder, file)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    found[os.path.relpath(path, root)] = f.read()
+    return found
+
+
+def declared(texts, name):
+    """Whether one source opens the innermost scope of the qualified name and holds every part."""
+    parts = name.split("::")
+    scope, member = parts[-2], parts[-1].lstrip("~")
+    opens = re.compile(rf"\b(class|struct|namespace)\s+(\w+::)*{scope}\b|\b{scope}::~?{member}\b")
+    for text in texts.values():
+        if opens.search(text) and all(re.search(rf"\b{part.lstrip('~')}\b", text) for part in parts):
+            return True
+    return False
+
+
 def presets(root):
     with open(os.path.join(root, "CMakePresets.json"), encoding="utf-8") as f:
         data = json.load(f)
@@ -127,6 +161,7 @@ def answers_help(root, script):
 def check(root):
     faults = []
     labels, preset_names, scripts = test_labels(root), presets(root), {}
+    texts = sources(root)
     pages = [os.path.join(root, "README.md")] + sorted(glob.glob(os.path.join(root, "docs", "*.md")))
     for page in pages:
         name = os.path.relpath(page, root)
@@ -142,6 +177,11 @@ def check(root):
             for word in words(snippet):
                 if repository_path(word) and not exists(root, word):
                     faults.append(f"{name}: names {word}, which is not in the repository")
+        for span in spans:
+            name_in_code = span.rstrip("()")
+            if QUALIFIED.match(name_in_code) and not FOREIGN.match(name_in_code) and not declared(texts, name_in_code):
+                faults.append(f"{name}: names {name_in_code}, which no source of the tree declares")
+        for snippet in block + spans:
             for label in re.findall(r"\bctest\b.*?\s-L\s+(\S+)", snippet):
                 if label not in labels:
                     faults.append(f"{name}: ctest -L {label}: no test has that label")
