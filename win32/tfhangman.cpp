@@ -253,9 +253,10 @@ void TFHangman::setText(hangman::Control which, std::u16string_view text)
 {
     const HWND target = control(which);
     const std::wstring wideText = wide(text);
-    // A miss leaves the pattern as it was, and a round's end empties boxes already empty: the
-    // same text again would only be laid out and painted once more.
-    if (windowText(target) == wideText)
+    // The steps write the pattern only when it changes. A round's end empties boxes already
+    // empty, and the tries may read as before: the same short text again would only be laid out
+    // and painted once more. (Reading a long pattern back to compare would cost as much.)
+    if (which != hangman::Control::LbWort && windowText(target) == wideText)
         return;
     if (which == hangman::Control::LbWort || which == hangman::Control::Lbversuche)
         showText(target, wideText);

@@ -13,6 +13,7 @@ window is saved there on the way.
 """
 
 import argparse
+import itertools
 import json
 import os
 import select
@@ -186,16 +187,19 @@ class WineSession(Session):
         self._reg(*change, "/f")
 
     def _start_game(self):
-        self.game = self._spawn("game", ["wine", self.game_path, *self.game_arguments()])
-        self.probe = subprocess.Popen(["wine", self.probe_path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=subprocess.DEVNULL, env=self.env)
-        self.processes.append(self.probe)
+        self._spawn_game_and_probe()
         wait_for("the game window", lambda: self._alive() and self._snapshot().get("visible"))
         self.game_window = wait_for("the game's X window", self._find_x_window)
         # The round's controls are made right after the first paint, a moment after the focus.
         self.wait_view("the game window to be active with a focused control and all its controls",
                        lambda v: v.data["active"] == "window" and v.focus not in (None, "window")
                        and all(name in v.controls for name in Z_ORDER))
+
+    def _spawn_game_and_probe(self):
+        self.game = self._spawn("game", ["wine", self.game_path, *self.game_arguments()])
+        self.probe = subprocess.Popen(["wine", self.probe_path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, env=self.env)
+        self.processes.append(self.probe)
 
     def _alive(self):
         check(self.game.poll() is None, f"the game ended at start:\n{self.game_output()}")
@@ -775,8 +779,52 @@ def test_alone_default_list(s):
     check(word in words, f"{word!r} is not a word of {shipped}")
 
 
+class BadWholeListSession(WineSession):
+    """Alone on a list large enough to be sampled, whose last line is not UTF-8: only the whole
+    list tells, once the window is up, and the window may be gone again before a look at it."""
+
+    def game_arguments(self):
+        self.list_path = os.path.join(self.workdir, "gross.txt")
+        letters = "aeilmnorstu"
+        words = ["W" + "".join(rest) for rest in itertools.product(letters, repeat=5)][:10000]
+        with open(self.list_path, "wb") as out:
+            out.write(("\r\n".join(words) + "\r\n").encode("ascii"))
+            out.write("K\xe4se\r\n".encode("latin-1"))
+        self.bad_line = len(words) + 1
+        return ["--allein", "--wortliste", windows_path(self.list_path)]
+
+    def _start_game(self):
+        self._spawn_game_and_probe()
+
+
+def test_alone_bad_whole_list(s):
+    """The whole list's verdict: the window is hidden, the line that is not UTF-8 is reported on
+    standard error and in a message box of its own, and once that is closed the game ends with
+    status 1."""
+    expected = f"Wortliste „{windows_path(s.list_path)}“: Die Datei ist kein UTF-8-Text, Zeile {s.bad_line}."
+
+    def reported():
+        check(s.game.poll() is None, f"the game ended before its report:\n{s.game_output()}")
+        data = s._snapshot()
+        return data if data.get("found") and not data.get("visible") and data.get("messages") else None
+
+    data = wait_for("the report, the window hidden", reported)
+    texts = data["messages"][0]["texts"]
+    check(texts == [expected], f"the report says {texts}, expected {expected!r}")
+    wait_for("the report to be active", lambda: s._snapshot().get("active") == "message")
+    s.key("Return")
+    try:
+        status = s.game.wait(timeout=DEADLINE_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("the game did not end when its report was closed; where it waits:\n"
+                      + desks.where_it_waits(s.game.pid)) from None
+    check(status == 1, f"the game ended with status {status}:\n{s.game_output()}")
+    check(expected in s.game_output(), f"standard error does not say {expected!r}:\n{s.game_output()}")
+
+
 test_alone_rounds.session_class = AloneSession
 test_alone_default_list.session_class = AloneDefaultSession
+test_alone_bad_whole_list.session_class = BadWholeListSession
 
 
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
