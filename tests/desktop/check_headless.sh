@@ -188,7 +188,12 @@ run_case() {
         sleep 1
         kill -KILL "${leftovers[@]}" 2>/dev/null || true
     fi
-    [ ! -e "/tmp/.X11-unix/X${display#:}" ] || fail "the X server's socket for $display is left behind"
+    # Left behind is a socket that nothing listens on: display numbers are handed out again, and
+    # an X server started meanwhile (another test's desk) may have taken this one's already.
+    local socket=/tmp/.X11-unix/X${display#:}
+    if [ -e "$socket" ] && ! ss -Hxl | awk '{print $5}' | grep -qxF "$socket"; then
+        fail "the X server's socket for $display is left behind"
+    fi
     if ss -Hltn | grep -Eq "^\S+ +\S+ +\S+ +(127\.0\.0\.1|\[::1\]):$port "; then
         # Someone else may have taken the port since; only ours would matter.
         if ss -Hltnp | grep -Eq ":$port .*pid=($pid_pattern),"; then
