@@ -67,6 +67,32 @@ bool PixelCanvas::resize(int width, int height)
     return true;
 }
 
+void PixelCanvas::setScale(double scale, int penWidth)
+{
+    scale_ = scale > 0 ? scale : 1;
+    penWidth_ = std::max(penWidth, 1);
+    penBefore_ = (penWidth_ - 1) / 2;
+    penAfter_ = penWidth_ / 2;
+}
+
+int PixelCanvas::device(int coordinate) const
+{
+    if (scale_ == 1)
+        return coordinate;
+    // Beyond any surface either way, the coordinate stays an int.
+    const double scaled = std::clamp(coordinate * scale_, double(std::numeric_limits<int>::min()),
+                                     double(std::numeric_limits<int>::max()));
+    return static_cast<int>(std::llround(scaled));
+}
+
+void PixelCanvas::dab(std::int64_t x, std::int64_t y)
+{
+    for (std::int64_t row = y - penBefore_; row <= y + penAfter_; ++row)
+        if (row >= 0 && row < height_)
+            span(static_cast<int>(std::max<std::int64_t>(x - penBefore_, 0)),
+                 static_cast<int>(std::min<std::int64_t>(x + penAfter_ + 1, width_)), static_cast<int>(row), colours_.pen);
+}
+
 void PixelCanvas::setBrush(Brush brush)
 {
     brush_ = brush;
@@ -78,24 +104,30 @@ void PixelCanvas::moveTo(Point to)
     pen_ = to;
 }
 
-void PixelCanvas::lineTo(Point to)
+void PixelCanvas::lineTo(Point target)
 {
-    // Bresenham's line from the pen up to the point, which is left out; in 64 bits, so that no
-    // pair of coordinates overflows. A line that misses the surface is not walked at all, and
-    // one that leaves it is walked no further.
-    const std::int64_t dx = std::abs(std::int64_t{to.x} - pen_.x);
-    const std::int64_t dy = -std::abs(std::int64_t{to.y} - pen_.y);
-    const int stepX = pen_.x < to.x ? 1 : -1;
-    const int stepY = pen_.y < to.y ? 1 : -1;
-    const bool misses = std::max(pen_.x, to.x) < 0 || std::min(pen_.x, to.x) >= width_ || std::max(pen_.y, to.y) < 0
-                        || std::min(pen_.y, to.y) >= height_;
+    // Bresenham's line from the pen up to the point, which is left out, in device pixels, with a
+    // square of the pen's width at each of its pixels; in 64 bits, so that no pair of coordinates
+    // overflows. A line whose squares miss the surface is not walked at all, and one that leaves
+    // it is walked no further.
+    const Point from{device(pen_.x), device(pen_.y)};
+    const Point to{device(target.x), device(target.y)};
+    const std::int64_t dx = std::abs(std::int64_t{to.x} - from.x);
+    const std::int64_t dy = -std::abs(std::int64_t{to.y} - from.y);
+    const int stepX = from.x < to.x ? 1 : -1;
+    const int stepY = from.y < to.y ? 1 : -1;
+    // The surface as far as a square centred beside it still reaches onto it.
+    const std::int64_t left = -std::int64_t{penAfter_}, top = left;
+    const std::int64_t right = std::int64_t{width_} + penBefore_, bottom = std::int64_t{height_} + penBefore_;
+    const bool misses = std::max<std::int64_t>(from.x, to.x) < left || std::min<std::int64_t>(from.x, to.x) >= right
+                        || std::max<std::int64_t>(from.y, to.y) < top || std::min<std::int64_t>(from.y, to.y) >= bottom;
     const auto gone = [&](std::int64_t x, std::int64_t y) {
-        return (stepX > 0 ? x >= width_ : x < 0) || (stepY > 0 ? y >= height_ : y < 0);
+        return (stepX > 0 ? x >= right : x < left) || (stepY > 0 ? y >= bottom : y < top);
     };
     std::int64_t error = dx + dy;
-    for (std::int64_t x = pen_.x, y = pen_.y; !misses && (x != to.x || y != to.y) && !gone(x, y);) {
-        if (x >= 0 && y >= 0 && x < width_ && y < height_)
-            plot(static_cast<int>(x), static_cast<int>(y), colours_.pen);
+    for (std::int64_t x = from.x, y = from.y; !misses && (x != to.x || y != to.y) && !gone(x, y);) {
+        if (x >= left && y >= top && x < right && y < bottom)
+            dab(x, y);
         const std::int64_t doubled = 2 * error;
         if (doubled >= dy) {
             error += dy;
@@ -106,19 +138,19 @@ void PixelCanvas::lineTo(Point to)
             y += stepY;
         }
     }
-    const Point from = pen_;
-    pen_ = to;
+    pen_ = target;
     if (misses)
         return tell({});
-    tell(onBuffer(std::min(from.x, to.x), std::min(from.y, to.y), std::int64_t{std::max(from.x, to.x)} + 1,
-                  std::int64_t{std::max(from.y, to.y)} + 1));
+    tell(onBuffer(std::int64_t{std::min(from.x, to.x)} - penBefore_, std::int64_t{std::min(from.y, to.y)} - penBefore_,
+                  std::int64_t{std::max(from.x, to.x)} + penAfter_ + 1, std::int64_t{std::max(from.y, to.y)} + penAfter_ + 1));
 }
 
-void PixelCanvas::ellipse(Box box)
+void PixelCanvas::ellipse(Box designBox)
 {
     // The ellipse fills its box: a pixel belongs to it when its centre lies inside. Each row is
-    // one run of pixels, filled with the brush; its outline is every pixel of the ellipse beside
-    // one outside it, to the left, the right, above or below.
+    // one run of pixels, filled with the brush; its outline is every pixel of the ellipse within
+    // the pen's width of one outside it, to the left, the right, above or below.
+    const Box box{device(designBox.left), device(designBox.top), device(designBox.right), device(designBox.bottom)};
     if (box.bottom <= box.top || box.right <= box.left)
         return;
     // In double, so that no sum of coordinates overflows.
@@ -143,24 +175,31 @@ void PixelCanvas::ellipse(Box box)
     // whole runs all the same.
     const int top = std::max(box.top, 0);
     const int bottom = std::min(box.bottom, height_);
+    std::vector<Run> near; // the rows within the pen's width above and below
     for (int y = top; y < bottom; ++y) {
         const Run here = run(y);
         if (here.first == here.second)
             continue;
-        const Run above = run(double(y) - 1);
-        const Run below = run(double(y) + 1);
+        near.clear();
+        for (int distance = 1; distance <= penWidth_; ++distance) {
+            near.push_back(run(double(y) - distance));
+            near.push_back(run(double(y) + distance));
+        }
         const int first = static_cast<int>(std::max(here.first, 0.0));
         const int end = static_cast<int>(std::min(here.second, double(width_)));
         for (int x = first; x < end; ++x) {
-            const bool edge = x == here.first || x == here.second - 1 || !inside(above, x) || !inside(below, x);
+            bool edge = x - here.first < penWidth_ || here.second - 1 - x < penWidth_;
+            for (std::size_t at = 0; !edge && at < near.size(); ++at)
+                edge = !inside(near[at], x);
             plot(x, y, edge ? colours_.pen : colours_.surface);
         }
     }
     tell(onBuffer(box.left, box.top, box.right, box.bottom));
 }
 
-void PixelCanvas::rectangle(Box box)
+void PixelCanvas::rectangle(Box designBox)
 {
+    const Box box{device(designBox.left), device(designBox.top), device(designBox.right), device(designBox.bottom)};
     if (box.right <= box.left || box.bottom <= box.top)
         return;
     // The rows between the edges, only as far as the surface reaches.

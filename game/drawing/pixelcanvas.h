@@ -40,6 +40,12 @@ public:
     // A buffer of another size, filled anew in the colours of the present brush, strokes and all
     // gone; false, and nothing done, when the size stays as it was.
     bool resize(int width, int height);
+    // The drawing's scale: a point's coordinates times `scale`, rounded, are its device pixel,
+    // and lines and the ellipse's outline are `penWidth` device pixels thick (at least 1), whole
+    // pixels as ever: a line is a square of the pen's width centred on each of its pixels, so a
+    // thick one reaches half the pen past its ends. A rectangle, which only clears, keeps an
+    // outline of one pixel. The form's 1 and 1 until set.
+    void setScale(double scale, int penWidth);
 
     void setBrush(Brush brush) override;
     void moveTo(Point to) override;
@@ -51,6 +57,10 @@ private:
     // The part of a box that lies on the buffer; empty (all zero) where none does. In 64 bits,
     // so that a box just beyond the largest coordinates can be asked about.
     Box onBuffer(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const;
+    // A coordinate in device pixels.
+    int device(int coordinate) const;
+    // A square of the pen's width at a pixel of a line.
+    void dab(std::int64_t x, std::int64_t y);
     void tell(const Box& area) const;
     void fill(Colour colour);
     void plot(int x, int y, Colour colour);
@@ -65,6 +75,11 @@ private:
     FigureColours colours_;
     Point pen_;
     Changed changed_;
+    double scale_ = 1;
+    int penWidth_ = 1;
+    // How far the pen's square reaches before and after the pixel it is centred on.
+    int penBefore_ = 0;
+    int penAfter_ = 0;
 };
 
 } // namespace hangman

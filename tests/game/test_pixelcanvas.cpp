@@ -691,3 +691,86 @@ TEST_CASE(resizeRefillsAtTheNewSize)
             CHECK_EQUAL(hex(canvas.pixel(1, 1)), hex(colours.pen));
     }
 }
+
+// At a scale, each point is its coordinates times the scale in device pixels, and the strokes
+// are the pen's width thick; at 1 and 1 the drawing is the form's, pixel for pixel.
+TEST_CASE(aScaleMovesThePointsAndThickensTheStrokes)
+{
+    const auto figure = [](double scale, int pen, int width, int height) {
+        PixelCanvas canvas(width, height, kScheme);
+        if (scale != 0)
+            canvas.setScale(scale, pen);
+        // Cleared as the steps clear it, the size in the figure's own units.
+        const double units = scale != 0 ? scale : 1;
+        clearFigure(canvas, int(width / units), int(height / units));
+        drawStrokesSoFar(canvas, 0);
+        return canvas;
+    };
+    CHECK(bytesOf(figure(1, 1, kWidth, kHeight)) == bytesOf(figure(0, 0, kWidth, kHeight)));
+
+    const PixelCanvas doubled = figure(2, 2, 2 * kWidth + 100, 2 * 310);
+    const Colour pen = figureColours(kScheme, Brush::ButtonFace).pen;
+    const Colour surface = figureColours(kScheme, Brush::ButtonFace).surface;
+    struct Pixel {
+        const char* name;
+        Point at;
+        bool painted;
+    };
+    const Pixel table[] = {
+        // The ground, (30, 300) to (160, 300): rows 600 and 601, from x 60 up to 320.
+        {"the ground's first row", {100, 600}, true},
+        {"the ground's second row", {100, 601}, true},
+        {"above the ground", {100, 599}, false},
+        {"below the ground", {100, 602}, false},
+        {"the ground's start", {60, 600}, true},
+        // Its end, (320, 600), is left out; the pen's square is centred on each pixel of the
+        // line, so the last one, at 319, reaches half the pen past it.
+        {"the last square", {320, 600}, true},
+        {"beyond the last square", {321, 600}, false},
+        // The post, (60, 300) up to (60, 50): columns 120 and 121.
+        {"the post", {120, 300}, true},
+        {"the post's second column", {121, 300}, true},
+        {"beside the post", {122, 300}, false},
+        {"before the post", {119, 300}, false},
+        // The head, the box (140, 80) to (160, 100): (280, 160) to (320, 200), two pixels of
+        // outline, the rest the brush's.
+        {"the head's top", {300, 160}, true},
+        {"the head's top, second row", {300, 161}, true},
+        {"inside the head", {300, 162}, false},
+        {"the head's middle", {300, 180}, false},
+        {"the head's left", {280, 180}, true},
+        {"the head's left, second column", {281, 180}, true},
+        {"inside the head's left", {282, 180}, false},
+    };
+    for (const Pixel& pixel : table) {
+        const checks::Row row(pixel.name);
+        CHECK_EQUAL(hex(doubled.pixel(pixel.at.x, pixel.at.y)), hex(pixel.painted ? pen : surface));
+    }
+}
+
+TEST_CASE(aThickLineBesideTheSurfaceReachesOntoIt)
+{
+    // A pen three pixels wide on a line just above the surface paints the surface's first row.
+    PixelCanvas canvas(20, 10, kScheme);
+    canvas.setScale(1, 3);
+    Box told{};
+    PixelCanvas watched(20, 10, kScheme, [&told](const Box& area) { told = area; });
+    watched.setScale(1, 3);
+    for (PixelCanvas* drawn : {&canvas, &watched}) {
+        drawn->moveTo({2, -1});
+        drawn->lineTo({12, -1});
+    }
+    const Colour pen = figureColours(kScheme, Brush::White).pen;
+    CHECK_EQUAL(hex(canvas.pixel(5, 0)), hex(pen));
+    CHECK_EQUAL(hex(canvas.pixel(5, 1)), hex(firstSurface(kScheme)));
+    CHECK_EQUAL(hex(canvas.pixel(1, 0)), hex(pen)); // the start's square reaches a pixel back
+    CHECK_EQUAL(hex(canvas.pixel(0, 0)), hex(firstSurface(kScheme)));
+    // As for every line, the box told reaches to the left-out end's square.
+    CHECK_EQUAL(text(told), text(Box{1, 0, 14, 1}));
+    // Two rows further off, nothing reaches.
+    PixelCanvas far(20, 10, kScheme);
+    far.setScale(1, 3);
+    far.moveTo({2, -2});
+    far.lineTo({12, -2});
+    CHECK(paintedPixels(far, kScheme).empty());
+}
