@@ -1,18 +1,22 @@
 #!/usr/bin/python3
-"""Checks `scripts/play --web` as a player uses it: it builds the browser edition, prints the
-address and the folder it serves, each on a line of its own, serves the page and its .wasm on
-127.0.0.1 alone, and stops cleanly on Ctrl+C.
+"""Checks `scripts/play --web` as a player uses it, on a fresh copy of the project, so that what
+it serves is what it builds itself: it builds the browser edition, prints the address and the
+folder it serves, each on a line of its own, serves the page, its .wasm and its service worker
+(for playing offline) on 127.0.0.1 alone, and stops cleanly on Ctrl+C.
 
     check_play_web.py PROJECT_ROOT
 """
 
 import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import time
+import urllib.error
 import urllib.request
 
 failures = []
@@ -28,8 +32,36 @@ def fetch(url):
         return response.status, response.headers.get("Content-Type", ""), response.read()
 
 
+def fresh_copy(source, into):
+    """The project as a fresh clone has it: the committed files, with this checkout's changes on
+    top; without git, the tree without its build folders."""
+    git = ["git", "-C", source]
+    if subprocess.run(git + ["rev-parse", "--is-inside-work-tree"], capture_output=True).returncode != 0:
+        shutil.copytree(source, into, ignore=shutil.ignore_patterns("build", "build-*", "node_modules"))
+        return
+    subprocess.run(["git", "clone", "--quiet", "--no-hardlinks", source, into], check=True)
+    head = subprocess.run(git + ["rev-parse", "HEAD"], capture_output=True, text=True, check=True).stdout.strip()
+    subprocess.run(["git", "-C", into, "checkout", "--quiet", "--detach", head], check=True)
+    changes = subprocess.run(git + ["diff", "HEAD", "--binary"], capture_output=True, check=True).stdout
+    if changes:
+        subprocess.run(["git", "-C", into, "apply", "--whitespace=nowarn"], input=changes, check=True)
+    untracked = subprocess.run(git + ["ls-files", "--others", "--exclude-standard", "-z"], capture_output=True,
+                               check=True).stdout.split(b"\0")
+    for name in filter(None, (path.decode() for path in untracked)):
+        if name.startswith("tests/web/node_modules/"):
+            continue
+        os.makedirs(os.path.dirname(os.path.join(into, name)), exist_ok=True)
+        shutil.copy2(os.path.join(source, name), os.path.join(into, name))
+
+
 def main():
-    root = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="hangman-play-web-") as work:
+        root = os.path.join(work, "project")
+        fresh_copy(os.path.abspath(sys.argv[1]), root)
+        return check(root)
+
+
+def check(root):
     play = subprocess.Popen([os.path.join(root, "scripts", "play"), "--web"], cwd=root, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, text=True, start_new_session=True)
     lines = []
@@ -59,6 +91,13 @@ def main():
     status, kind, body = fetch(address + "hangman.wasm")
     if status != 200 or kind != "application/wasm" or not body.startswith(b"\0asm"):
         fail(f"the .wasm: {status} {kind}, {body[:4]!r}")
+    # The page registers it; without it no browser keeps the game for playing offline.
+    try:
+        status, kind, body = fetch(address + "serviceworker.js")
+        if status != 200 or "javascript" not in kind or b"hangman" not in body:
+            fail(f"the service worker: {status} {kind}")
+    except urllib.error.HTTPError as error:
+        fail(f"the service worker: {error.code}")
     # Served on loopback only: no other address of this machine answers on the port.
     port = int(address.rsplit(":", 1)[1].rstrip("/"))
     others = [other for other in subprocess.run(["hostname", "-I"], capture_output=True, text=True).stdout.split()
