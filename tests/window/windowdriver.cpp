@@ -40,6 +40,11 @@ void WindowDriver::closeMessageBox()
             window_.activateWindow();
         return;
     }
+    // A person reads and closes a box once it is there: shown, and the window that has the keys.
+    // Closed before its activation had come, the box's late activation took the game window's
+    // focus from where the close had left it.
+    if (!box->isActiveWindow())
+        return;
     closer_.stop(); // what is called below may process events; deal with each box once a tick
     if (seen_ != box) {
         seen_ = box;
