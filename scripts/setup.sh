@@ -34,7 +34,7 @@ windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip nsis wi
 # node-acorn for its optimiser), Debian's python3 with fontTools for the mask font, the host's
 # g++ for the icon tool; its play-tests run in Debian's Chromium. Node.js and npm are the
 # machine's own when it has them, else Debian's.
-web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++)
+web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++ brotli)
 web_test_packages=(chromium)
 # What the fuzz targets need (the fuzz preset, in the sanitize pass and scripts/fuzz): Debian's
 # clang and its compiler runtime, which holds libFuzzer and the sanitizers for clang.

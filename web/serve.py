@@ -5,6 +5,7 @@ Usage: serve.py [--port PORT] FOLDER
 
 Prints the address (http://127.0.0.1:PORT/) and the folder, each on a line of its own, once the
 server takes requests. Port 0, the default, takes a free one. Only this machine can reach it.
+A file precompressed beside itself (FILE.br, FILE.gz) goes as that to a browser that accepts it.
 """
 
 import argparse
@@ -16,6 +17,33 @@ import os
 import signal
 import sys
 import urllib.parse
+
+
+# The precompressed files a browser may be sent in place of a file, the better first.
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted(header):
+    """The content codings an Accept-Encoding header takes: those named without a q of 0."""
+    taken = set()
+    for part in header.split(","):
+        name, _, parameters = part.strip().partition(";")
+        quality = parameters.strip().removeprefix("q=") if parameters.strip().startswith("q=") else "1"
+        try:
+            if float(quality) > 0:
+                taken.add(name.strip().lower())
+        except ValueError:
+            pass
+    return taken
+
+
+def current(path, compressed):
+    """Whether the precompressed file is of the file as it is: not older than it. A file written
+    anew after its precompressed ones (a build of only the file) goes as it is."""
+    try:
+        return os.path.isfile(path) and os.stat(compressed).st_mtime_ns >= os.stat(path).st_mtime_ns
+    except OSError:
+        return False
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -37,21 +65,38 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if not urllib.parse.urlsplit(self.path).path.endswith("/"):
                 return super().send_head()  # redirects to the folder's own address
             path = os.path.join(path, "index.html")
+        if path.endswith(tuple(suffix for _, suffix in ENCODINGS)):
+            self.send_error(404)  # a precompressed file is sent only in the place of its own
+            return None
+        coding, sent = None, path
+        takes = accepted(self.headers.get("Accept-Encoding", ""))
+        for name, suffix in ENCODINGS:
+            if (name in takes or "*" in takes) and current(path, path + suffix):
+                coding, sent = name, path + suffix
+                break
         try:  # a file's name with a "/" after it opens nothing either
-            with open(path, "rb") as file:
+            with open(sent, "rb") as file:
                 body = file.read()
         except OSError:
             self.send_error(404)
             return None
+        # The tag is of the bytes sent, so each coding of a file has its own.
         tag = f'"{hashlib.sha256(body).hexdigest()}"'
+        varies = any(os.path.isfile(path + suffix) for _, suffix in ENCODINGS)
         held = [each.strip().removeprefix("W/") for each in self.headers.get("If-None-Match", "").split(",")]
         if tag in held:
             self.send_response(304)
             self.send_header("ETag", tag)
+            if varies:
+                self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
             return None
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
+        if coding:
+            self.send_header("Content-Encoding", coding)
+        if varies:
+            self.send_header("Vary", "Accept-Encoding")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("ETag", tag)
         self.end_headers()

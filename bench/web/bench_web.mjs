@@ -365,7 +365,8 @@ function sizes(folder) {
         const bytes = readFileSync(join(folder, name));
         return [name, { bytes: bytes.length, gzip: gzipSync(bytes).length }];
     }));
-    const site = readdirSync(folder).filter(name => name !== "floor.html").sort();
+    // The files precompressed beside the others are what a server sends in their place.
+    const site = readdirSync(folder).filter(name => name !== "floor.html" && !/\.(br|gz)$/.test(name)).sort();
     return { site: weigh(site), floor: weigh(filesOf(folder, "floor.html")), game: filesOf(folder, "index.html") };
 }
 

@@ -71,7 +71,8 @@ function writeNewRelease(site) {
     writeFileSync(path.join(site, "hangman.js"), readFileSync(path.join(site, "hangman.js"), "utf8") + "\nself.hangmanRelease = 2;\n");
     const page = readFileSync(path.join(site, "index.html"), "utf8");
     writeFileSync(path.join(site, "index.html"), page.replace("<title>Hangman</title>", "<title>Hangman 2</title>"));
-    const files = readdirSync(site).filter(file => file !== WORKER).sort();
+    // As the build lists them: the precompressed files are sent in place of theirs, never kept.
+    const files = readdirSync(site).filter(file => file !== WORKER && !/\.(br|gz)$/.test(file)).sort();
     const made = spawnSync("cmake", [`-DSITE=${site}`, `-DFILES=${files.join(";")}`, `-DTEMPLATE=${path.join(projectRoot, "web", `${WORKER}.in`)}`,
         `-DOUTPUT=${path.join(site, WORKER)}`, "-P", path.join(projectRoot, "web", "release.cmake")], { encoding: "utf8" });
     check(made.status === 0, `release.cmake failed: ${made.stderr}`);

@@ -1,18 +1,23 @@
 #!/usr/bin/python3
 """web/serve.py answers a browser that asks whether its copy of a file is still current: "not
 modified" for the very bytes it holds, and the new bytes for a file rewritten since, even within
-the same second and with the same modification time.
+the same second and with the same modification time. A file precompressed beside itself by
+web/precompress.py goes as brotli or gzip to a browser that accepts them, and as it is to one
+that does not.
 
     test_serve.py
 """
 
+import gzip
 import http.client
 import os
 import subprocess
 import sys
 import tempfile
 
-SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web", "serve.py")
+WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
+SERVE = os.path.join(WEB, "serve.py")
+PRECOMPRESS = os.path.join(WEB, "precompress.py")
 
 failures = []
 
@@ -41,6 +46,57 @@ def revalidating(headers):
     if "Last-Modified" in headers:
         asked["If-Modified-Since"] = headers["Last-Modified"]
     return asked
+
+
+def decoded(coding, body):
+    if coding == "gzip":
+        return gzip.decompress(body)
+    if coding == "br":
+        return subprocess.run(["brotli", "--decompress", "--stdout"], input=body, capture_output=True, check=True).stdout
+    return body
+
+
+def check_precompressed(port, folder):
+    script = os.path.join(folder, "hangman.js")
+    text = b"const words = [" + b'"Galgen", ' * 2000 + b"];\n"
+    with open(script, "wb") as out:
+        out.write(text)
+    subprocess.run([sys.executable, PRECOMPRESS, script], check=True)
+    # (what the browser accepts, the coding it must get)
+    table = [("br, gzip, deflate", "br"), ("gzip, deflate", "gzip"), ("gzip;q=0, br;q=1.0", "br"),
+             ("br;q=0, gzip", "gzip"), ("br;q=0, gzip;q=0", None), ("identity", None), (None, None), ("*", "br")]
+    tags = set()
+    for accepts, coding in table:
+        status, headers, body = get(port, "/hangman.js", {"Accept-Encoding": accepts} if accepts else {})
+        sent = headers.get("Content-Encoding")
+        check(status == 200 and sent == coding, f"hangman.js for {accepts!r}: {status}, coding {sent!r}, expected {coding!r}")
+        check(decoded(sent, body) == text, f"hangman.js for {accepts!r}: not the file's bytes")
+        check(headers.get("Vary") == "Accept-Encoding", f"hangman.js for {accepts!r}: Vary {headers.get('Vary')!r}")
+        check(headers.get("Content-Type", "").startswith("text/javascript"), f"hangman.js for {accepts!r}: {headers.get('Content-Type')!r}")
+        if coding:
+            check(len(body) < len(text) / 5, f"hangman.js as {coding}: {len(body)} bytes of {len(text)}")
+        tags.add(headers.get("ETag"))
+        status, _, _ = get(port, "/hangman.js", {**({"Accept-Encoding": accepts} if accepts else {}), "If-None-Match": headers.get("ETag", "")})
+        check(status == 304, f"hangman.js for {accepts!r} asked again: {status}")
+    check(len(tags) == 3, f"{len(tags)} tags for the three codings")
+    # The precompressed files themselves are no address of their own; a file without them does not vary.
+    status, _, _ = get(port, "/hangman.js.br")
+    check(status == 404, f"hangman.js.br asked for itself: {status}")
+    status, headers, _ = get(port, "/serviceworker.js", {"Accept-Encoding": "br, gzip"})
+    check(status == 200 and "Content-Encoding" not in headers and "Vary" not in headers,
+          f"a file without precompressed ones: {status}, {headers.get('Content-Encoding')!r}, {headers.get('Vary')!r}")
+    # The same bytes on every run of the tool.
+    with open(script + ".br", "rb") as first_br, open(script + ".gz", "rb") as first_gz:
+        first = first_br.read(), first_gz.read()
+    subprocess.run([sys.executable, PRECOMPRESS, script], check=True)
+    with open(script + ".br", "rb") as second_br, open(script + ".gz", "rb") as second_gz:
+        check((second_br.read(), second_gz.read()) == first, "precompress.py wrote other bytes the second time")
+    # The file written anew after its precompressed ones: they are not of it, and it goes as it is.
+    with open(script, "ab") as out:
+        out.write(b"// a later build\n")
+    status, headers, body = get(port, "/hangman.js", {"Accept-Encoding": "br, gzip"})
+    check(status == 200 and "Content-Encoding" not in headers and body == text + b"// a later build\n",
+          f"hangman.js written after its precompressed files: {status}, {headers.get('Content-Encoding')!r}")
 
 
 def main():
@@ -79,6 +135,7 @@ def main():
             check(status == 304, f"index.html asked with the folder's validators: {status}")
             status, _, _ = get(port, "/missing.js")
             check(status == 404, f"a missing file: {status}")
+            check_precompressed(port, folder)
         finally:
             server.terminate()
             server.wait(timeout=10)
