@@ -259,12 +259,16 @@ class WineSession(Session):
         while self.view().messages:
             self.close_message()
         self.key("alt+F4")
-        try:
-            status = self.game.wait(timeout=DEADLINE_SECONDS)
-        except subprocess.TimeoutExpired:
-            raise Failure("the game did not end after Alt+F4; where it waits:\n"
-                          + desks.where_it_waits(self.game.pid)) from None
+        status = self.wait_for_end("after Alt+F4")
         check(status == 0, f"the game ended with status {status}:\n{self.game_output()}")
+
+    def wait_for_end(self, after):
+        """The game's status once it has ended `after` what should end it; where its threads wait
+        when it does not."""
+        try:
+            return self.game.wait(timeout=DEADLINE_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game did not end {after}; where it waits:\n" + desks.where_it_waits(self.game.pid)) from None
 
     def _end(self):
         if self.probe and self.probe.poll() is None:
@@ -813,11 +817,7 @@ def test_alone_bad_whole_list(s):
     check(texts == [expected], f"the report says {texts}, expected {expected!r}")
     wait_for("the report to be active", lambda: s._snapshot().get("active") == "message")
     s.key("Return")
-    try:
-        status = s.game.wait(timeout=DEADLINE_SECONDS)
-    except subprocess.TimeoutExpired:
-        raise Failure("the game did not end when its report was closed; where it waits:\n"
-                      + desks.where_it_waits(s.game.pid)) from None
+    status = s.wait_for_end("when its report was closed")
     check(status == 1, f"the game ended with status {status}:\n{s.game_output()}")
     check(expected in s.game_output(), f"standard error does not say {expected!r}:\n{s.game_output()}")
 
