@@ -34,8 +34,11 @@ budget is absolute: far below what a person notices, whatever the machine.
 Browser edition (with --web SITE_DIR): bench/web/bench_web.mjs drives Debian's Chromium through
 Playwright and hands its figures over as JSON on its standard output. Start-up: from the
 navigation's start until the window takes keys (the focus on the secret-word box, the picture
-shown), each run in a fresh browser context, against the same page with nothing to run (its script
-left out; bench_web.mjs makes it from the site's page), in pairs whose order swaps; the ratio is the median of the pairs' ratios.
+shown), each run in a fresh browser context, against the same window as one plain document (its
+style inline, nothing to fetch or run), with the budget, and against the game's page with nothing
+to run (its script left out, still waiting for the style sheet and the mask font); bench_web.mjs
+makes both from the site's page, and the three go in turns; the ratio is the median of the
+rounds' ratios.
 Handling: the page's own work for Enter (the round start) and for one guess key on 100,000
 characters, each event's listeners and the layout they need, against the floor page's label
 taking the same text in a listener of the same key. Beside them the site's bytes compressed
@@ -85,7 +88,7 @@ LARGER_LIST_COPIES = 10
 BUDGET_LARGE_RATIO = 1.25  # round start and one guess on 100,000 characters, x the bare label
 BUDGET_GROWTH = 120.0  # from 1,000 to 100,000 characters; linear would be 100
 BUDGET_SMALL_MS = 1.0  # ... on 10 characters
-BUDGET_WEB_STARTUP_RATIO = 1.25  # the browser edition until it takes keys, x the page with nothing to run
+BUDGET_WEB_STARTUP_RATIO = 1.25  # the browser edition until it takes keys, x the same window as one plain document
 BUDGET_WEB_LARGE_RATIO = 1.25  # its round start and one guess on 100,000 characters, x the bare label
 WEB_BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", "bench_web.mjs")
 
@@ -451,20 +454,23 @@ def main():
                 growth <= BUDGET_GROWTH)
 
     if arguments.web:
-        # Until the window takes keys, against the same page with nothing to run; the first
-        # contentful paint beside it, without a budget.
+        # Until the window takes keys, against the same window as one plain document (its style
+        # inline, nothing to fetch or run), with the budget; and against the game's own page with
+        # nothing to run, which waits for the style sheet and the mask font as the game does. The
+        # other moments beside them, without a budget.
         for key, what, budget in (("ready", "takes keys", True), ("running", "runs (Enter and OK work)", False),
                                   ("paint", "first contentful paint", False)):
             game_value = statistics.median(run[key] for run in web["startup"]["game"])
-            floor_value = statistics.median(run[key] for run in web["startup"]["floor"])
-            ratio = statistics.median(one[key] / other[key] for one, other in zip(web["startup"]["game"],
-                                                                                  web["startup"]["floor"]))
-            if budget:
-                row(f"browser edition: start-up until it {what}", f"{game_value:.1f} ms", f"{floor_value:.1f} ms, bare page",
-                    f"{ratio:.3f}", f"<= {BUDGET_WEB_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_WEB_STARTUP_RATIO)
-            else:
-                row(f"browser edition: start-up until {what}", f"{game_value:.1f} ms", f"{floor_value:.1f} ms, bare page",
-                    f"{ratio:.3f}")
+            for floor, named in (("plain", "plain page"), ("floor", "page without its program")):
+                floor_value = statistics.median(run[key] for run in web["startup"][floor])
+                ratio = statistics.median(one[key] / other[key] for one, other in zip(web["startup"]["game"],
+                                                                                      web["startup"][floor]))
+                label = f"browser edition: start-up until {'it ' if key != 'paint' else ''}{what}"
+                if budget and floor == "plain":
+                    row(label, f"{game_value:.1f} ms", f"{floor_value:.1f} ms, {named}", f"{ratio:.3f}",
+                        f"<= {BUDGET_WEB_STARTUP_RATIO:.2f} x floor", ratio <= BUDGET_WEB_STARTUP_RATIO)
+                else:
+                    row(label, f"{game_value:.1f} ms", f"{floor_value:.1f} ms, {named}", f"{ratio:.3f}")
         # The page's own work for each key, against the bare label taking the same text in the
         # same runs; the ratio is the median of the runs' ratios.
         length = f"{web['length']:,} chars"

@@ -5,10 +5,13 @@
 //
 // Usage: node bench/web/bench_web.mjs [--pairs N] [--runs N] SITE_DIR
 //
-// Both pages, the game's (SITE_DIR/index.html) and the floor (floor.html, made from it for each
-// run: the same page with nothing to run), are served from one folder by the game's own server (web/serve.py)
-// on 127.0.0.1, so that they come with the same headers over the same kind of connection, and
-// both get the same init script, which takes every time inside the page with performance.now().
+// The pages, the game's (SITE_DIR/index.html), the floor (floor.html, made from it for each run:
+// the same page with nothing to run, which still loads the style sheet and the mask font) and
+// the plain page (plain.html: the same window as one document, its style inline, nothing to
+// fetch or run, the honest floor of a start-up), are served from one folder by the game's own
+// server (web/serve.py) on 127.0.0.1, so that they come with the same headers over the same kind
+// of connection, and all get the same init script, which takes every time inside the page with
+// performance.now(). Their start-ups go in turns, the order rotating from round to round.
 //
 // Start-up: from the navigation's start (performance.timeOrigin, where performance.now() is 0)
 // until the window takes keys: the focus has landed on the secret-word box while the picture
@@ -107,6 +110,28 @@ const FLOOR_COMMENT = `<!-- The start-up and handling floor of the browser editi
      and the browser's own autofocus giving the secret-word box the focus that the game gives
      it. Made from the site's index.html by bench_web.mjs for each run. -->
 `;
+
+const PLAIN_COMMENT = `<!-- The honest start-up floor of the browser edition (bench/web/bench_web.mjs): the same
+     window as one HTML document, its style inline, with nothing to fetch and nothing to run (no
+     script, no style sheet, no font, no icon). Made from the site's index.html and hangman.css
+     by bench_web.mjs for each run. -->
+`;
+
+// The floor page as one document: every link left out, the style sheet inline without the mask
+// font, and no Content-Security-Policy (which would forbid the inline style).
+function plainOf(page, css) {
+    const style = css.replace(/@font-face\s*\{[^}]*\}\s*/g, "");
+    if (/url\(/.test(style))
+        fail("hangman.css fetches more than its mask font: the plain floor would not be one document");
+    const plain = floorOf(page).split("\n")
+        .filter(line => !/^<link /.test(line) && !/http-equiv="Content-Security-Policy"/.test(line))
+        .join("\n")
+        .replace("</head>", `<style>\n${style}</style>\n</head>`)
+        .replace(FLOOR_COMMENT, PLAIN_COMMENT);
+    if (/<link |<script|src="/.test(plain) || !plain.includes("<style>"))
+        fail("index.html has changed past what the plain floor is made by: it still links or runs something");
+    return plain;
+}
 
 function floorOf(page) {
     const lines = page.split("\n").filter(line =>
@@ -366,8 +391,9 @@ function sizes(folder) {
         return [name, { bytes: bytes.length, gzip: gzipSync(bytes).length }];
     }));
     // The files precompressed beside the others are what a server sends in their place.
-    const site = readdirSync(folder).filter(name => name !== "floor.html" && !/\.(br|gz)$/.test(name)).sort();
-    return { site: weigh(site), floor: weigh(filesOf(folder, "floor.html")), game: filesOf(folder, "index.html") };
+    const site = readdirSync(folder).filter(name => !/^(floor|plain)\.html$/.test(name) && !/\.(br|gz)$/.test(name)).sort();
+    return { site: weigh(site), floor: weigh(filesOf(folder, "floor.html")), plain: weigh(["plain.html"]),
+             game: filesOf(folder, "index.html") };
 }
 
 async function main() {
@@ -388,28 +414,34 @@ async function main() {
             if (statSync(join(options.site, name)).isFile())
                 copyFileSync(join(options.site, name), join(folder, name));
         }
-        writeFileSync(join(folder, "floor.html"), floorOf(readFileSync(join(options.site, "index.html"), "utf8")));
+        const page = readFileSync(join(options.site, "index.html"), "utf8");
+        writeFileSync(join(folder, "floor.html"), floorOf(page));
+        writeFileSync(join(folder, "plain.html"), plainOf(page, readFileSync(join(options.site, "hangman.css"), "utf8")));
         server = await serve(folder);
         browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: LAUNCH_ARGUMENTS });
         const game = new URL("index.html", server.address).href;
         const floor = new URL("floor.html", server.address).href;
+        const plain = new URL("plain.html", server.address).href;
+        const pages = { game, floor, plain };
 
-        progress(`browser start-up: the game and the floor page in turns, each in a fresh context, `
-            + `${options.pairs} pairs after a warm-up pair`);
-        const result = { startup: { game: [], floor: [] }, handling: { game: [], floor: [] } };
+        progress(`browser start-up: the game, the floor page and the plain page in turns, each in a fresh `
+            + `context, ${options.pairs} rounds after a warm-up round`);
+        const result = { startup: { game: [], floor: [], plain: [] }, handling: { game: [], floor: [] } };
+        const orders = [["game", "floor", "plain"], ["plain", "game", "floor"], ["floor", "plain", "game"]];
         for (let pair = 0; pair <= options.pairs; ++pair) {
-            const order = pair % 2 === 0 ? ["game", "floor"] : ["floor", "game"];
+            const order = orders[pair % orders.length];
             const figures = {};
             for (const which of order)
-                figures[which] = await startup(browser, which === "game" ? game : floor, `the ${which}`);
+                figures[which] = await startup(browser, pages[which], `the ${which}`);
             if (pair === 0) {
                 progress("browser start-up: warm-up pair done");
                 continue;
             }
             for (const which of order)
                 result.startup[which].push(figures[which]);
-            progress(`browser start-up: pair ${pair} of ${options.pairs}: game takes keys after `
-                + `${figures.game.ready.toFixed(1)} ms, floor after ${figures.floor.ready.toFixed(1)} ms`);
+            progress(`browser start-up: round ${pair} of ${options.pairs}: game takes keys after `
+                + `${figures.game.ready.toFixed(1)} ms, floor after ${figures.floor.ready.toFixed(1)} ms, `
+                + `plain page after ${figures.plain.ready.toFixed(1)} ms`);
         }
 
         progress(`browser handling: a round start and two guesses on ${LONG_LENGTH.toLocaleString("en")} characters, `
