@@ -82,17 +82,12 @@ void GameSteps::EdeingabeKeyUp(std::u16string_view boxText)
         drawStroke(controls_.figure(), round_->versuche());
         controls_.stateChanged();
     }
+    // At a round's end the reset, and the guess box emptied, follow once the message is closed.
     if (outcome == Outcome::Won)
-        return roundEnded(std::u16string(gametexts::kWon));
+        return showMessage(std::u16string(gametexts::kWon), AfterMessage::NextRound);
     if (outcome == Outcome::Lost)
-        return roundEnded(gametexts::kLost + codepage::decode(round_->suchwort()));
+        return showMessage(gametexts::kLost + codepage::decode(round_->suchwort()), AfterMessage::NextRound);
     controls_.setText(Control::Edeingabe, u"");
-}
-
-void GameSteps::roundEnded(std::u16string message)
-{
-    // The reset, and the guess box emptied, follow once the message is closed.
-    showMessage(std::move(message), AfterMessage::NextRound);
 }
 
 void GameSteps::neustart()

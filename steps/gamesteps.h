@@ -76,7 +76,6 @@ private:
     enum class AfterMessage { Nothing, NextRound };
 
     void showMessage(std::u16string text, AfterMessage after);
-    void roundEnded(std::u16string message);
     void startRoundAlone();
 
     GameControls& controls_;

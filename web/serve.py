@@ -70,9 +70,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return None
         coding, sent = None, path
         takes = accepted(self.headers.get("Accept-Encoding", ""))
-        for name, suffix in ENCODINGS:
-            if (name in takes or "*" in takes) and current(path, path + suffix):
-                coding, sent = name, path + suffix
+        variants = [(name, path + suffix) for name, suffix in ENCODINGS if os.path.isfile(path + suffix)]
+        for name, compressed in variants:
+            if (name in takes or "*" in takes) and current(path, compressed):
+                coding, sent = name, compressed
                 break
         try:  # a file's name with a "/" after it opens nothing either
             with open(sent, "rb") as file:
@@ -82,7 +83,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return None
         # The tag is of the bytes sent, so each coding of a file has its own.
         tag = f'"{hashlib.sha256(body).hexdigest()}"'
-        varies = any(os.path.isfile(path + suffix) for _, suffix in ENCODINGS)
+        varies = bool(variants)
         held = [each.strip().removeprefix("W/") for each in self.headers.get("If-None-Match", "").split(",")]
         if tag in held:
             self.send_response(304)

@@ -85,12 +85,16 @@ int PixelCanvas::device(int coordinate) const
     return static_cast<int>(std::llround(scaled));
 }
 
-void PixelCanvas::dab(std::int64_t x, std::int64_t y)
+void PixelCanvas::dab(int x, int y)
 {
-    for (std::int64_t row = y - penBefore_; row <= y + penAfter_; ++row)
-        if (row >= 0 && row < height_)
-            span(static_cast<int>(std::max<std::int64_t>(x - penBefore_, 0)),
-                 static_cast<int>(std::min<std::int64_t>(x + penAfter_ + 1, width_)), static_cast<int>(row), colours_.pen);
+    // Called only where the square reaches onto the surface; span clips it to the surface.
+    for (int row = y - penBefore_; row <= y + penAfter_; ++row)
+        span(x - penBefore_, x + penAfter_ + 1, row, colours_.pen);
+}
+
+Box PixelCanvas::device(Box box) const
+{
+    return {device(box.left), device(box.top), device(box.right), device(box.bottom)};
 }
 
 void PixelCanvas::setBrush(Brush brush)
@@ -127,7 +131,7 @@ void PixelCanvas::lineTo(Point target)
     std::int64_t error = dx + dy;
     for (std::int64_t x = from.x, y = from.y; !misses && (x != to.x || y != to.y) && !gone(x, y);) {
         if (x >= left && y >= top && x < right && y < bottom)
-            dab(x, y);
+            dab(static_cast<int>(x), static_cast<int>(y));
         const std::int64_t doubled = 2 * error;
         if (doubled >= dy) {
             error += dy;
@@ -150,7 +154,7 @@ void PixelCanvas::ellipse(Box designBox)
     // The ellipse fills its box: a pixel belongs to it when its centre lies inside. Each row is
     // one run of pixels, filled with the brush; its outline is every pixel of the ellipse within
     // the pen's width of one outside it, to the left, the right, above or below.
-    const Box box{device(designBox.left), device(designBox.top), device(designBox.right), device(designBox.bottom)};
+    const Box box = device(designBox);
     if (box.bottom <= box.top || box.right <= box.left)
         return;
     // In double, so that no sum of coordinates overflows.
@@ -199,7 +203,7 @@ void PixelCanvas::ellipse(Box designBox)
 
 void PixelCanvas::rectangle(Box designBox)
 {
-    const Box box{device(designBox.left), device(designBox.top), device(designBox.right), device(designBox.bottom)};
+    const Box box = device(designBox);
     if (box.right <= box.left || box.bottom <= box.top)
         return;
     // The rows between the edges, only as far as the surface reaches.

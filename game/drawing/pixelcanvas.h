@@ -57,10 +57,11 @@ private:
     // The part of a box that lies on the buffer; empty (all zero) where none does. In 64 bits,
     // so that a box just beyond the largest coordinates can be asked about.
     Box onBuffer(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const;
-    // A coordinate in device pixels.
+    // A coordinate, and a box, in device pixels.
     int device(int coordinate) const;
+    Box device(Box box) const;
     // A square of the pen's width at a pixel of a line.
-    void dab(std::int64_t x, std::int64_t y);
+    void dab(int x, int y);
     void tell(const Box& area) const;
     void fill(Colour colour);
     void plot(int x, int y, Colour colour);

@@ -530,6 +530,22 @@ TEST_CASE(brushBringsItsSurfacesColours)
     CHECK_EQUAL(hex(figureColours(kScheme, Brush::ButtonFace).pen), hex(kScheme.buttonText));
 }
 
+namespace {
+
+// A figure of three misses with the brush (cleared first for the window's), counting in
+// `changes` the changes told after it was drawn.
+PixelCanvas strokedCanvas(Brush brush, int& changes)
+{
+    PixelCanvas canvas(kWidth, kHeight, kScheme, [&changes](const Box&) { ++changes; });
+    if (brush == Brush::ButtonFace)
+        clearFigure(canvas, kWidth, kHeight);
+    drawStrokesSoFar(canvas, 3);
+    changes = 0;
+    return canvas;
+}
+
+} // namespace
+
 TEST_CASE(renewRefillsOnlyForNewColours)
 {
     const SchemeColours newFace{kScheme.editBackground, kScheme.editText, {200, 210, 220}, {20, 10, 0}};
@@ -553,12 +569,8 @@ TEST_CASE(renewRefillsOnlyForNewColours)
     for (const Renewal& renewal : table) {
         const checks::Row row(renewal.name);
         int changes = 0;
-        PixelCanvas canvas(kWidth, kHeight, kScheme, [&changes](const Box&) { ++changes; });
-        if (renewal.brush == Brush::ButtonFace)
-            clearFigure(canvas, kWidth, kHeight);
-        drawStrokesSoFar(canvas, 3);
+        PixelCanvas canvas = strokedCanvas(renewal.brush, changes);
         const std::vector<std::uint8_t> before = bytesOf(canvas);
-        changes = 0;
 
         CHECK_EQUAL(canvas.renew(renewal.scheme), renewal.renewed);
         if (!renewal.renewed) {
@@ -670,11 +682,7 @@ TEST_CASE(resizeRefillsAtTheNewSize)
     for (const Resizing& resizing : table) {
         const checks::Row row(resizing.name);
         int changes = 0;
-        PixelCanvas canvas(kWidth, kHeight, kScheme, [&changes](const Box&) { ++changes; });
-        if (resizing.brush == Brush::ButtonFace)
-            clearFigure(canvas, kWidth, kHeight);
-        drawStrokesSoFar(canvas, 3);
-        changes = 0;
+        PixelCanvas canvas = strokedCanvas(resizing.brush, changes);
         CHECK_EQUAL(canvas.resize(resizing.width, resizing.height), resizing.resized);
         CHECK_EQUAL(canvas.width(), resizing.expectedWidth);
         CHECK_EQUAL(canvas.height(), resizing.expectedHeight);
