@@ -13,11 +13,6 @@ namespace hangman {
 // The controls the steps read, write, show or hide, by their field names.
 enum class Control { LBEingabe, Edeingabe, LbWort, Lbversuche, MaskEdSuchwort, BTOk };
 
-struct Size {
-    int width = 0;
-    int height = 0;
-};
-
 class GameControls {
 public:
     virtual ~GameControls() = default;
@@ -34,9 +29,11 @@ public:
     // Opens the simple modal message box and returns at once; the window calls
     // GameSteps::messageClosed when the player has closed it.
     virtual void showMessage(std::u16string_view text) = 0;
-    // The canvas on ImHangman's picture, made on first use, and the picture's size in pixels.
+    // The canvas on ImHangman's picture, made on first use, and the part of the figure's
+    // coordinates the picture shows: from 0, 0 to its size in pixels where the figure is drawn
+    // one to one.
     virtual Canvas& figure() = 0;
-    virtual Size figureSize() const = 0;
+    virtual Box figureArea() const = 0;
     // The desk's colours or the picture's size have changed: fills the figure's surface anew, at
     // the picture's present size, in the colours its brush now stands for (the first surface's
     // or the window's), without its strokes. False, and nothing done, when there is no surface

@@ -103,8 +103,7 @@ void GameSteps::neustart()
     round_.reset();
     controls_.setText(Control::LbWort, u"");
     controls_.setText(Control::MaskEdSuchwort, u"");
-    const Size surface = controls_.figureSize();
-    clearFigure(controls_.figure(), surface.width, surface.height);
+    clearFigure(controls_.figure(), controls_.figureArea());
     controls_.setText(Control::Lbversuche, gametexts::kTriesAfterReset);
     controls_.stateChanged();
     if (words_)

@@ -55,7 +55,7 @@ public:
     void clickOk() override;
     void showMessage(std::u16string_view text) override;
     hangman::Canvas& figure() override;
-    hangman::Size figureSize() const override;
+    hangman::Box figureArea() const override;
     bool renewFigure() override;
     void stateChanged() override;
 

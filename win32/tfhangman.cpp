@@ -301,10 +301,10 @@ hangman::Canvas& TFHangman::figure()
     return ImHangman.canvas();
 }
 
-hangman::Size TFHangman::figureSize() const
+hangman::Box TFHangman::figureArea() const
 {
     const SIZE size = ImHangman.pixelSize();
-    return {size.cx, size.cy};
+    return {0, 0, size.cx, size.cy};
 }
 
 bool TFHangman::renewFigure()

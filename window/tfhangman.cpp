@@ -146,10 +146,10 @@ hangman::Canvas& TFHangman::figure()
     return ImHangman->canvas();
 }
 
-hangman::Size TFHangman::figureSize() const
+hangman::Box TFHangman::figureArea() const
 {
     const QSize surface = ImHangman->pixelSize();
-    return {surface.width(), surface.height()};
+    return {0, 0, surface.width(), surface.height()};
 }
 
 bool TFHangman::renewFigure()

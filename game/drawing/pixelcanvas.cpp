@@ -67,20 +67,22 @@ bool PixelCanvas::resize(int width, int height)
     return true;
 }
 
-void PixelCanvas::setScale(double scale, int penWidth)
+void PixelCanvas::setView(const View& view)
 {
-    scale_ = scale > 0 ? scale : 1;
-    penWidth_ = std::max(penWidth, 1);
-    penBefore_ = (penWidth_ - 1) / 2;
-    penAfter_ = penWidth_ / 2;
+    view_.scale = view.scale > 0 && std::isfinite(view.scale) ? view.scale : 1;
+    view_.penWidth = std::max(view.penWidth, 1);
+    view_.originX = std::isfinite(view.originX) ? view.originX : 0;
+    view_.originY = std::isfinite(view.originY) ? view.originY : 0;
+    penBefore_ = (view_.penWidth - 1) / 2;
+    penAfter_ = view_.penWidth / 2;
 }
 
-int PixelCanvas::device(int coordinate) const
+int PixelCanvas::device(int coordinate, double origin) const
 {
-    if (scale_ == 1)
+    if (view_.scale == 1 && origin == 0)
         return coordinate;
     // Beyond any surface either way, the coordinate stays an int.
-    const double scaled = std::clamp(coordinate * scale_, double(std::numeric_limits<int>::min()),
+    const double scaled = std::clamp((coordinate - origin) * view_.scale, double(std::numeric_limits<int>::min()),
                                      double(std::numeric_limits<int>::max()));
     return static_cast<int>(std::llround(scaled));
 }
@@ -94,7 +96,8 @@ void PixelCanvas::dab(int x, int y)
 
 Box PixelCanvas::device(Box box) const
 {
-    return {device(box.left), device(box.top), device(box.right), device(box.bottom)};
+    return {device(box.left, view_.originX), device(box.top, view_.originY), device(box.right, view_.originX),
+            device(box.bottom, view_.originY)};
 }
 
 void PixelCanvas::setBrush(Brush brush)
@@ -114,8 +117,8 @@ void PixelCanvas::lineTo(Point target)
     // square of the pen's width at each of its pixels; in 64 bits, so that no pair of coordinates
     // overflows. A line whose squares miss the surface is not walked at all, and one that leaves
     // it is walked no further.
-    const Point from{device(pen_.x), device(pen_.y)};
-    const Point to{device(target.x), device(target.y)};
+    const Point from{device(pen_.x, view_.originX), device(pen_.y, view_.originY)};
+    const Point to{device(target.x, view_.originX), device(target.y, view_.originY)};
     const std::int64_t dx = std::abs(std::int64_t{to.x} - from.x);
     const std::int64_t dy = -std::abs(std::int64_t{to.y} - from.y);
     const int stepX = from.x < to.x ? 1 : -1;
@@ -185,14 +188,14 @@ void PixelCanvas::ellipse(Box designBox)
         if (here.first == here.second)
             continue;
         near.clear();
-        for (int distance = 1; distance <= penWidth_; ++distance) {
+        for (int distance = 1; distance <= view_.penWidth; ++distance) {
             near.push_back(run(double(y) - distance));
             near.push_back(run(double(y) + distance));
         }
         const int first = static_cast<int>(std::max(here.first, 0.0));
         const int end = static_cast<int>(std::min(here.second, double(width_)));
         for (int x = first; x < end; ++x) {
-            bool edge = x - here.first < penWidth_ || here.second - 1 - x < penWidth_;
+            bool edge = x - here.first < view_.penWidth || here.second - 1 - x < view_.penWidth;
             for (std::size_t at = 0; !edge && at < near.size(); ++at)
                 edge = !inside(near[at], x);
             plot(x, y, edge ? colours_.pen : colours_.surface);

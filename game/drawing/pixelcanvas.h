@@ -40,12 +40,22 @@ public:
     // A buffer of another size, filled anew in the colours of the present brush, strokes and all
     // gone; false, and nothing done, when the size stays as it was.
     bool resize(int width, int height);
-    // The drawing's scale: a point's coordinates times `scale`, rounded, are its device pixel,
-    // and lines and the ellipse's outline are `penWidth` device pixels thick (at least 1), whole
-    // pixels as ever: a line is a square of the pen's width centred on each of its pixels, so a
-    // thick one reaches half the pen past its ends. A rectangle, which only clears, keeps an
-    // outline of one pixel. The form's 1 and 1 until set.
-    void setScale(double scale, int penWidth);
+    // How the figure's coordinates become device pixels: a point is the pixel its distance from
+    // the view's origin times `scale`, rounded, and lines and the ellipse's outline are `penWidth`
+    // device pixels thick (at least 1), whole pixels as ever: a line is a square of the pen's
+    // width centred on each of its pixels, so a thick one reaches half the pen past its ends. A
+    // rectangle, which only clears, keeps an outline of one pixel. The form's view (the origin
+    // at 0, 0, scale 1, pen 1) until set.
+    struct View {
+        double scale = 1;
+        int penWidth = 1;
+        double originX = 0;
+        double originY = 0;
+        friend bool operator==(const View&, const View&) = default;
+    };
+    void setView(const View& view);
+    void setScale(double scale, int penWidth) { setView({scale, penWidth, 0, 0}); }
+    const View& view() const { return view_; }
 
     void setBrush(Brush brush) override;
     void moveTo(Point to) override;
@@ -57,8 +67,8 @@ private:
     // The part of a box that lies on the buffer; empty (all zero) where none does. In 64 bits,
     // so that a box just beyond the largest coordinates can be asked about.
     Box onBuffer(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const;
-    // A coordinate, and a box, in device pixels.
-    int device(int coordinate) const;
+    // A coordinate on one axis (with that axis's origin), and a box, in device pixels.
+    int device(int coordinate, double origin) const;
     Box device(Box box) const;
     // A square of the pen's width at a pixel of a line.
     void dab(int x, int y);
@@ -76,8 +86,7 @@ private:
     FigureColours colours_;
     Point pen_;
     Changed changed_;
-    double scale_ = 1;
-    int penWidth_ = 1;
+    View view_;
     // How far the pen's square reaches before and after the pixel it is centred on.
     int penBefore_ = 0;
     int penAfter_ = 0;

@@ -26,10 +26,15 @@ void drawStrokesSoFar(Canvas& canvas, std::int32_t versuche)
         drawStroke(canvas, left);
 }
 
-void clearFigure(Canvas& canvas, int width, int height)
+void clearFigure(Canvas& canvas, const Box& area)
 {
     canvas.setBrush(Brush::ButtonFace);
-    canvas.rectangle({-1, -1, width + 1, height + 1});
+    canvas.rectangle({area.left - 1, area.top - 1, area.right + 1, area.bottom + 1});
+}
+
+void clearFigure(Canvas& canvas, int width, int height)
+{
+    clearFigure(canvas, {0, 0, width, height});
 }
 
 } // namespace hangman

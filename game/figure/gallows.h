@@ -40,8 +40,23 @@ void drawStroke(Canvas& canvas, std::int32_t versuche);
 // anew on a surface of other colours.
 void drawStrokesSoFar(Canvas& canvas, std::int32_t versuche);
 
-// Fills a surface of the given size with the button face colour, the outline lying just
-// outside it on every side.
+// The smallest box that holds every stroke's points (its right and bottom edges inside it too).
+constexpr Box strokesBounds()
+{
+    Box bounds{kStrokes[0].from.x, kStrokes[0].from.y, kStrokes[0].from.x, kStrokes[0].from.y};
+    for (const Stroke& stroke : kStrokes)
+        for (const Point& point : {stroke.from, stroke.to}) {
+            bounds.left = point.x < bounds.left ? point.x : bounds.left;
+            bounds.top = point.y < bounds.top ? point.y : bounds.top;
+            bounds.right = point.x > bounds.right ? point.x : bounds.right;
+            bounds.bottom = point.y > bounds.bottom ? point.y : bounds.bottom;
+        }
+    return bounds;
+}
+
+// Fills the area of the figure's coordinates with the button face colour, the outline lying
+// just outside it on every side; the second form is a surface of the given size from 0, 0.
+void clearFigure(Canvas& canvas, const Box& area);
 void clearFigure(Canvas& canvas, int width, int height);
 
 } // namespace hangman

@@ -179,7 +179,7 @@ public:
                        texts[index(Control::LbWort)], texts[index(Control::Lbversuche)]});
     }
     hangman::Canvas& figure() override { return *this; }
-    hangman::Size figureSize() const override { return {185, 305}; }
+    hangman::Box figureArea() const override { return {0, 0, 185, 305}; }
     bool renewFigure() override { return false; }
     void stateChanged() override { log.push_back({Operation::Kind::StateChanged, Control::LbWort, {}, false, {}, {}}); }
 

@@ -72,7 +72,7 @@ public:
     }
     void showMessage(std::u16string_view text) override { log.push_back("message \"" + ascii(text) + "\""); }
     hangman::Canvas& figure() override { return *this; }
-    hangman::Size figureSize() const override { return {185, 305}; }
+    hangman::Box figureArea() const override { return {0, 0, 185, 305}; }
     bool renewFigure() override
     {
         log.push_back("renew figure");
