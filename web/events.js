@@ -20,6 +20,16 @@ Module.fetchWordList = () => {
         .then(handOverWordList);
 };
 
+// The screen's height below the system keyboard, at the page's own scale, for the touch layout
+// (hangman.css): a phone's browser shows the keyboard over the page without making the page
+// smaller, and the secret-word box and its OK must stay above it.
+if (window.visualViewport) {
+    const screenHeight = () => document.documentElement.style.setProperty("--screen-height",
+        `${Math.round(visualViewport.height * visualViewport.scale)}px`);
+    visualViewport.addEventListener("resize", screenHeight);
+    screenHeight();
+}
+
 // After the next frame has been painted: its animation frame's callbacks run before it is laid
 // out and painted, and a task queued from there runs after.
 Module.announceAfterFrame = () => requestAnimationFrame(() => setTimeout(() => _hangman_announce()));
@@ -94,9 +104,29 @@ Module.postRun = (Module.postRun || []).concat(() => {
             .then(handOverWordList);
     });
     // The desk's light or dark preference, and forced colours (a contrast theme), change the
-    // page's system colours, which the figure is drawn in.
+    // page's system colours, which the figure is drawn in; a new size of the window (the phone
+    // turned, the layout changed) the picture's size.
     ["(prefers-color-scheme: dark)", "(forced-colors: active)"].forEach(query =>
-        matchMedia(query).addEventListener("change", () => _hangman_coloursChanged()));
+        matchMedia(query).addEventListener("change", () => _hangman_figureOutdated()));
+    new ResizeObserver(() => _hangman_figureOutdated()).observe(windowArea);
+
+    // The pad's letters, each a key of the guess box; Shift gives the next one in capitals.
+    const shift = byId("padShift");
+    const letters = [...byId("pad").querySelectorAll("[data-letter]")];
+    const setShift = on => {
+        shift.setAttribute("aria-pressed", String(on));
+        letters.forEach(key => {
+            // ß has no capital of its own in the game's characters: it stays as it is.
+            const capital = key.dataset.letter.toUpperCase();
+            key.textContent = on && capital.length === 1 ? capital : key.dataset.letter;
+        });
+    };
+    shift.addEventListener("click", () => setShift(shift.getAttribute("aria-pressed") !== "true"));
+    letters.forEach(key => key.addEventListener("click", () => {
+        const letter = key.textContent;
+        setShift(false);
+        _hangman_padKey(letter.charCodeAt(0));
+    }));
 });
 
 // Installing the game and playing offline: the service worker (serviceworker.js) keeps the

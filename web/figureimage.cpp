@@ -67,34 +67,55 @@ FigureImage::FigureImage(val element)
 {
 }
 
-int FigureImage::pixelWidth() const
+FigureImage::Layout FigureImage::measured() const
 {
-    return canvas_ ? canvas_->width() : devicePixels(kCssWidth);
+    const double ratio = devicePixelRatio();
+    const val style = val::global("window").call<val>("getComputedStyle", element_);
+    const bool fill = style.call<std::string>("getPropertyValue", std::string("--figure")).find("fill") != std::string::npos;
+    if (!fill) {
+        const int width = devicePixels(kCssWidth);
+        const int height = devicePixels(kCssHeight);
+        return {width, height, {{}, {0, 0, width, height}}, std::max(ratio, 1.0)};
+    }
+    // The room the layout gives the picture, without the size it was given before, in whole
+    // device pixels: the browser's own zoom, not a pinch, makes more of them.
+    const double cssPixel = std::max(val::global("window")["devicePixelRatio"].as<double>(), 0.25);
+    element_["style"].set("width", std::string());
+    element_["style"].set("height", std::string());
+    const val room = element_.call<val>("getBoundingClientRect");
+    const int width = static_cast<int>(std::floor(room["width"].as<double>() * cssPixel + 1e-6));
+    const int height = static_cast<int>(std::floor(room["height"].as<double>() * cssPixel + 1e-6));
+    // Never thinner than two CSS pixels.
+    const int thinnest = static_cast<int>(std::lround(2 * cssPixel));
+    return {width, height, hangman::fittedFigure(width, height, thinnest), cssPixel};
 }
 
-int FigureImage::pixelHeight() const
+void FigureImage::fitElement(const Layout& layout)
 {
-    return canvas_ ? canvas_->height() : devicePixels(kCssHeight);
+    element_.set("width", layout.width);
+    element_.set("height", layout.height);
+    // At a ratio such as 1.5 the picture's CSS size is no whole number of device pixels; the
+    // surface is, and the picture takes its size, so that the browser scales nothing.
+    element_["style"].set("width", val(std::to_string(layout.width / layout.cssPixel) + "px"));
+    element_["style"].set("height", val(std::to_string(layout.height / layout.cssPixel) + "px"));
+    element_["style"].set("imageRendering", val(devicePixelRatio() < 1 ? "auto" : ""));
+}
+
+hangman::Box FigureImage::area() const
+{
+    return canvas_ ? area_ : measured().fitted.area;
 }
 
 hangman::Canvas& FigureImage::canvas()
 {
     if (!canvas_) {
-        const int width = pixelWidth();
-        const int height = pixelHeight();
-        element_.set("width", width);
-        element_.set("height", height);
-        // At a ratio such as 1.5 the picture's CSS size is no whole number of device pixels;
-        // the surface is, and the picture takes its size, so that the browser scales nothing.
-        const double ratio = devicePixelRatio();
-        const double shown = std::max(ratio, 1.0);
-        element_["style"].set("width", val(std::to_string(width / shown) + "px"));
-        element_["style"].set("height", val(std::to_string(height / shown) + "px"));
-        if (ratio < 1)
-            element_["style"].set("imageRendering", val("auto"));
+        const Layout layout = measured();
+        fitElement(layout);
+        area_ = layout.fitted.area;
         context_ = element_.call<val>("getContext", val("2d"));
-        canvas_ = std::make_unique<hangman::PixelCanvas>(width, height, pageSchemeColours(),
+        canvas_ = std::make_unique<hangman::PixelCanvas>(layout.width, layout.height, pageSchemeColours(),
                                                          [this](const hangman::Box& area) { show(area); });
+        canvas_->setView(layout.fitted.view);
         show({0, 0, canvas_->width(), canvas_->height()});
     }
     return *canvas_;
@@ -102,7 +123,19 @@ hangman::Canvas& FigureImage::canvas()
 
 bool FigureImage::renew()
 {
-    return canvas_ && canvas_->renew(pageSchemeColours());
+    if (!canvas_)
+        return false;
+    const Layout layout = measured();
+    const bool moved = !(layout.fitted.view == canvas_->view());
+    // The element's size as it was: measuring took it away.
+    fitElement(layout);
+    area_ = layout.fitted.area;
+    canvas_->setView(layout.fitted.view);
+    const bool resized = canvas_->resize(layout.width, layout.height);
+    const bool recoloured = canvas_->renew(pageSchemeColours());
+    if (moved && !resized && !recoloured)
+        canvas_->fillAnew();
+    return moved || resized || recoloured;
 }
 
 void FigureImage::show(const hangman::Box& area)

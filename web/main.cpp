@@ -69,9 +69,14 @@ EMSCRIPTEN_KEEPALIVE void hangman_wordListArrived()
     FHangman->wordListArrived();
 }
 
-EMSCRIPTEN_KEEPALIVE void hangman_coloursChanged()
+EMSCRIPTEN_KEEPALIVE void hangman_figureOutdated()
 {
-    FHangman->coloursChanged();
+    FHangman->figureOutdated();
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_padKey(int letter)
+{
+    FHangman->padKey(static_cast<char16_t>(letter));
 }
 
 EMSCRIPTEN_KEEPALIVE void hangman_announce()

@@ -45,6 +45,11 @@ TFHangman::TFHangman()
     , ImHangman(elementById("ImHangman"))
     , steps_(*this)
 {
+    const val keys = elementById("pad").call<val>("querySelectorAll", val("[data-letter]"));
+    for (std::size_t at = 0; at < keys["length"].as<std::size_t>(); ++at) {
+        padKeys_.push_back(keys[at]);
+        padLetters_ += gameText(keys[at]["dataset"]["letter"]).substr(0, 1);
+    }
     for (Control label : {Control::LBEingabe, Control::LbWort, Control::Lbversuche})
         labelTexts_[static_cast<std::size_t>(label)] = gameText(element(label)["textContent"]);
     // The page gives the secret-word box the focus as soon as it shows (autofocus), so a word
@@ -124,8 +129,12 @@ void TFHangman::EdeingabeKeyUp(std::uint16_t key, bool composing)
 {
     // A desk's key that is still being composed (a dead key) has put no character in the box
     // yet; a phone's keyboard composes every key and sends its own code for each.
-    if (!composing || key == kComposingKey)
-        steps_.EdeingabeKeyUp(text(Control::Edeingabe));
+    if (!composing || key == kComposingKey) {
+        const std::u16string guess = text(Control::Edeingabe);
+        if (steps_.phase() == hangman::GameSteps::Phase::Guessing)
+            markTried(guess);
+        steps_.EdeingabeKeyUp(guess);
+    }
 }
 
 void TFHangman::messageClosed()
@@ -159,25 +168,74 @@ void TFHangman::pageActivated()
         return;
     const val active = document()["activeElement"];
     const bool noControl = active.isNull() || active.strictlyEquals(document()["body"]) || active.strictlyEquals(window_);
-    if (noControl)
-        tabFromWindow(false);
+    // As the game gives the focus: where a finger plays, not to the guess box.
+    if (const auto first = shownInTabOrder(false); noControl && first)
+        focus(*first);
 }
 
 void TFHangman::tabFromWindow(bool backwards)
 {
-    const auto shown = [this](Control control) { return !element(control)["hidden"].as<bool>(); };
-    if (backwards) {
-        const auto last = std::find_if(kTabOrder.rbegin(), kTabOrder.rend(), shown);
-        if (last != kTabOrder.rend())
-            focus(*last);
-    } else {
-        const auto first = std::find_if(kTabOrder.begin(), kTabOrder.end(), shown);
-        if (first != kTabOrder.end())
-            focus(*first);
-    }
+    // The player's own Tab: to any box, also where a finger plays.
+    if (const auto control = shownInTabOrder(backwards))
+        element(*control).call<void>("focus");
 }
 
-void TFHangman::coloursChanged()
+std::optional<Control> TFHangman::shownInTabOrder(bool last) const
+{
+    const auto shown = [this](Control control) { return !element(control)["hidden"].as<bool>(); };
+    if (last) {
+        const auto found = std::find_if(kTabOrder.rbegin(), kTabOrder.rend(), shown);
+        return found != kTabOrder.rend() ? std::optional(*found) : std::nullopt;
+    }
+    const auto found = std::find_if(kTabOrder.begin(), kTabOrder.end(), shown);
+    return found != kTabOrder.end() ? std::optional(*found) : std::nullopt;
+}
+
+void TFHangman::padKey(char16_t letter)
+{
+    // The key's press empties the box, its character arrives there, and its release guesses,
+    // as with a phone's keyboard's key; with a message open the tap goes nowhere, as a key
+    // would go to the message.
+    if (steps_.phase() != hangman::GameSteps::Phase::Guessing)
+        return;
+    steps_.EdeingabeKeyDown(kComposingKey);
+    setText(Control::Edeingabe, std::u16string_view(&letter, 1));
+    EdeingabeKeyUp(kComposingKey, false);
+}
+
+bool TFHangman::touchLayout() const
+{
+    const val style = val::global("window").call<val>("getComputedStyle", window_);
+    return style.call<std::string>("getPropertyValue", std::string("--layout")).find("touch") != std::string::npos;
+}
+
+void TFHangman::markTried(std::u16string_view guess)
+{
+    if (guess.empty())
+        return;
+    // The key shows a letter in small and in capitals alike: À to Þ are their small ones less
+    // 0x20, as A to Z are.
+    char16_t letter = guess.front();
+    if ((letter >= u'A' && letter <= u'Z') || (letter >= 0xC0 && letter <= 0xDE && letter != 0xD7))
+        letter = static_cast<char16_t>(letter + 0x20);
+    const std::size_t at = padLetters_.find(letter);
+    if (at == std::u16string::npos || std::find(marked_.begin(), marked_.end(), at) != marked_.end())
+        return;
+    marked_.push_back(at);
+    padKeys_[at]["classList"].call<void>("add", val("tried"));
+    padKeys_[at].call<void>("setAttribute", val("aria-describedby"), val("padTried"));
+}
+
+void TFHangman::clearMarks()
+{
+    for (const std::size_t at : marked_) {
+        padKeys_[at]["classList"].call<void>("remove", val("tried"));
+        padKeys_[at].call<void>("removeAttribute", val("aria-describedby"));
+    }
+    marked_.clear();
+}
+
+void TFHangman::figureOutdated()
 {
     // The figure is made anew from the round's state, also while a message is up: it shows
     // behind the message, and drawing waits for nobody.
@@ -211,6 +269,9 @@ void TFHangman::setVisible(Control control, bool visible)
 {
     // A hidden control that held the focus leaves it to the window, so that no control has it
     // and Tab starts again from the first one.
+    // The round is over: its pad's marks go.
+    if (control == Control::Edeingabe && !visible)
+        clearMarks();
     if (!visible && hasFocus(control)) {
         val options = val::object();
         options.set("preventScroll", true);
@@ -221,6 +282,10 @@ void TFHangman::setVisible(Control control, bool visible)
 
 void TFHangman::focus(Control control)
 {
+    // Where a finger plays, the guess box with the focus would raise the system's keyboard
+    // over the pad: the player taps the box for that.
+    if (control == Control::Edeingabe && touchLayout())
+        return;
     element(control).call<void>("focus");
 }
 
@@ -242,9 +307,9 @@ hangman::Canvas& TFHangman::figure()
     return ImHangman.canvas();
 }
 
-hangman::Size TFHangman::figureSize() const
+hangman::Box TFHangman::figureArea() const
 {
-    return {ImHangman.pixelWidth(), ImHangman.pixelHeight()};
+    return ImHangman.area();
 }
 
 bool TFHangman::renewFigure()

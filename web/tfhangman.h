@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace web {
 
@@ -36,8 +38,12 @@ public:
     // Tab (or Shift+Tab) while the window itself has the focus: to the first (or last) shown
     // control, as the desktop's focus chain goes round.
     void tabFromWindow(bool backwards);
-    // The page's colour scheme has changed (light or dark, forced colours on or off).
-    void coloursChanged();
+    // A key of the letter pad has been tapped (or clicked, or pressed with Enter or Space while it
+    // has the focus): the letter as a key of the guess box gives it.
+    void padKey(char16_t letter);
+    // The page's colour scheme has changed (light or dark, forced colours on or off), or the
+    // window's size.
+    void figureOutdated();
     // The message box has closed.
     void messageClosed();
     // Playing alone (the address's ?allein): a word list has been read (Module.wordList), the
@@ -64,9 +70,21 @@ private:
     emscripten::val element(hangman::Control control) const;
     static bool isBox(hangman::Control control);
     bool hasFocus(hangman::Control control) const;
+    // The first (or last) shown control that takes the focus, if any.
+    std::optional<hangman::Control> shownInTabOrder(bool last) const;
+    // The touch layout is the page's (hangman.css): a finger plays.
+    bool touchLayout() const;
+    // Marks the pad's key of a guess as tried, for the eye and for a screen reader; and takes
+    // every mark away.
+    void markTried(std::u16string_view guess);
+    void clearMarks();
 
     emscripten::val window_; // the client area, which holds the focus when no control does
     std::array<emscripten::val, 6> controls_;
+    // The pad's letter keys, and each one's letter (its data-letter), in the same order.
+    std::vector<emscripten::val> padKeys_;
+    std::u16string padLetters_;
+    std::vector<std::size_t> marked_;
     // What each box held when it last held only what it may take; a change to anything else
     // is undone (index: 0 the guess box, 1 the secret-word box).
     std::array<std::u16string, 2> accepted_;

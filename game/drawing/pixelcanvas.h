@@ -40,6 +40,8 @@ public:
     // A buffer of another size, filled anew in the colours of the present brush, strokes and all
     // gone; false, and nothing done, when the size stays as it was.
     bool resize(int width, int height);
+    // Fills the whole buffer anew in the colours of the present brush, strokes and all gone.
+    void fillAnew() { fill(colours_.surface); }
     // How the figure's coordinates become device pixels: a point is the pixel its distance from
     // the view's origin times `scale`, rounded, and lines and the ellipse's outline are `penWidth`
     // device pixels thick (at least 1), whole pixels as ever: a line is a square of the pen's
