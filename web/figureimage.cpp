@@ -75,7 +75,7 @@ FigureImage::Layout FigureImage::measured() const
     if (!fill) {
         const int width = devicePixels(kCssWidth);
         const int height = devicePixels(kCssHeight);
-        return {width, height, {{}, {0, 0, width, height}}, std::max(ratio, 1.0)};
+        return {width, height, {{}, {0, 0, width, height}}, std::max(ratio, 1.0), false};
     }
     // The room the layout gives the picture, without the size it was given before, in whole
     // device pixels: the browser's own zoom, not a pinch, makes more of them.
@@ -87,18 +87,32 @@ FigureImage::Layout FigureImage::measured() const
     const int height = static_cast<int>(std::floor(room["height"].as<double>() * cssPixel + 1e-6));
     // Never thinner than two CSS pixels.
     const int thinnest = static_cast<int>(std::lround(2 * cssPixel));
-    return {width, height, hangman::fittedFigure(width, height, thinnest), cssPixel};
+    return {width, height, hangman::fittedFigure(width, height, thinnest), cssPixel, true};
 }
 
 void FigureImage::fitElement(const Layout& layout)
 {
-    element_.set("width", layout.width);
-    element_.set("height", layout.height);
+    // Setting a size, even the same one, empties the element's surface.
+    if (element_["width"].as<int>() != layout.width || element_["height"].as<int>() != layout.height) {
+        element_.set("width", layout.width);
+        element_.set("height", layout.height);
+    }
     // At a ratio such as 1.5 the picture's CSS size is no whole number of device pixels; the
     // surface is, and the picture takes its size, so that the browser scales nothing.
     element_["style"].set("width", val(std::to_string(layout.width / layout.cssPixel) + "px"));
     element_["style"].set("height", val(std::to_string(layout.height / layout.cssPixel) + "px"));
     element_["style"].set("imageRendering", val(devicePixelRatio() < 1 ? "auto" : ""));
+    // Where the layout puts the picture between two device pixels (a share of the screen, a
+    // ratio such as 2.625), it moves to the one before, or the browser would smooth it.
+    if (!layout.fill)
+        return;
+    element_["style"].set("transform", std::string());
+    const val at = element_.call<val>("getBoundingClientRect");
+    const auto offset = [&](double css) {
+        const double device = css * layout.cssPixel;
+        return std::to_string((std::floor(device + 1e-6) - device) / layout.cssPixel) + "px";
+    };
+    element_["style"].set("transform", val("translate(" + offset(at["left"].as<double>()) + ", " + offset(at["top"].as<double>()) + ")"));
 }
 
 hangman::Box FigureImage::area() const

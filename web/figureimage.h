@@ -44,6 +44,7 @@ private:
         int height = 0;
         hangman::FittedFigure fitted;
         double cssPixel = 1; // device pixels to a CSS pixel
+        bool fill = false;   // the figure fitted to the room the layout gives
     };
     Layout measured() const;
     // Gives the picture the CSS size of the surface, so that the browser scales nothing.

@@ -157,4 +157,22 @@ test("axe_audit", async s => {
     await expectNoViolations(s, "after the reset");
 });
 
+// ... and in the touch layout, on a phone's screen, played by taps; the pad is a named group of
+// keys named by their letters.
+test("axe_audit_touch", async s => {
+    await expectNoViolations(s, "touch, word entry");
+    await s.page.locator("#MaskEdSuchwort").tap();
+    for (const letter of "anna")
+        await s.onScreenKey(letter);
+    await s.page.locator("#BTOk").tap();
+    for (const letter of "nx")
+        await s.page.locator(`#pad [data-letter="${letter}"]`).tap();
+    const pad = s.page.getByRole("group", { name: "Buchstaben" });
+    check(await pad.getByRole("button", { name: "ß", exact: true }).isVisible(), "the pad is no group named Buchstaben with a key ß");
+    await expectNoViolations(s, "touch, guessing, keys marked");
+    await pad.getByRole("button", { name: "a", exact: true }).tap();
+    await s.waitForMessage();
+    await expectNoViolations(s, "touch, message open");
+}, { scale: 3, viewport: { width: 360, height: 640 }, device: { isMobile: true, hasTouch: true } });
+
 await runDriver(tests);

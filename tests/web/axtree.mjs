@@ -55,13 +55,15 @@ export function liveRegions(nodes) {
 
 // axe-core's audit of the page as it is, run inside it. The page's policy admits no script but
 // its own; the protocol's evaluation is the browser's and not the page's, so the policy stays.
+// Its target-size rule is on: every control a finger can take is large enough, or far enough
+// from the next.
 export async function audit(session) {
     if (!(await session.page.evaluate(() => "axe" in window))) {
         const source = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
         await session.page.evaluate(source);
     }
     return session.page.evaluate(async () => {
-        const results = await window.axe.run(document);
+        const results = await window.axe.run(document, { rules: { "target-size": { enabled: true } } });
         const brief = found => found.map(rule => ({ id: rule.id, help: rule.help, nodes: rule.nodes.map(node => node.target.join(" ")) }));
         return { passes: results.passes.length, violations: brief(results.violations), incomplete: brief(results.incomplete), version: results.testEngine.version };
     });

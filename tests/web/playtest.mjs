@@ -428,10 +428,12 @@ test("activation_without_focus", async s => {
 });
 
 test("resizing", async s => {
+    // As long as the window fits, at a fine pointer: narrower, the touch layout takes over
+    // (touch.mjs).
     const before = {};
     for (const id of Object.keys(PLACES).concat(Object.keys(LABEL_PLACES), ["FHangman"]))
         before[id] = await s.rect(id);
-    for (const viewport of [{ width: 320, height: 200 }, { width: 1600, height: 1000 }]) {
+    for (const viewport of [{ width: 555, height: 200 }, { width: 1600, height: 1000 }]) {
         await s.page.setViewportSize(viewport);
         for (const id of Object.keys(before))
             sameList(await s.rect(id), before[id], `${id} after resizing to ${viewport.width} x ${viewport.height}`);
@@ -604,54 +606,6 @@ test("scheme_switch", async s => {
     await s.page.emulateMedia({ colorScheme: "dark" });
     s.contrast("strokes", await figureOn(s, await s.systemColour("ButtonFace"), "a later round switched to dark"), "a later round switched to dark");
 });
-
-// --- a phone
-
-const PHONE = { scale: 3, viewport: { width: 360, height: 640 }, device: { isMobile: true, hasTouch: true } };
-
-// What the phone's screen shows of the page: its scale, and where it stands.
-async function phoneView(s) {
-    return s.page.evaluate(() => {
-        const { scale, offsetLeft, offsetTop, pageLeft, pageTop, width } = visualViewport;
-        return { scale, offsetLeft, offsetTop, pageLeft, pageTop, width, scrollX, scrollY };
-    });
-}
-
-test("phone", async s => {
-    // The whole window fits the screen's width, scaled as a whole, with its layout as it is.
-    const start = await phoneView(s);
-    const pageWidth = await s.page.evaluate(() => document.documentElement.scrollWidth);
-    check(pageWidth <= start.width && Math.abs(start.scale * WINDOW_SIZE.width - 360) < 1,
-        `the page is ${pageWidth} CSS pixels wide, the screen shows ${start.width} of them at scale ${start.scale}`);
-    const area = await s.rect("FHangman");
-    check(area.width === WINDOW_SIZE.width && area.height === WINDOW_SIZE.height, `the window is ${area.width} x ${area.height}`);
-    // Taps place the focus, and nothing zooms or moves when a box takes it.
-    const tapInto = async id => {
-        await s.page.locator(`#${id}`).tap();
-        check((await s.focused()) === id, `a tap on ${id} left the focus on "${await s.focused()}"`);
-        sameList(await phoneView(s), start, `the screen after a tap on ${id}`);
-    };
-    await s.page.locator("#MaskEdSuchwort").evaluate(box => box.blur());
-    await tapInto("MaskEdSuchwort");
-    for (const letter of "anna")
-        await s.onScreenKey(letter);
-    await s.page.locator("#BTOk").tap();
-    await expectPhase(s, GUESSING, "after a tap on OK");
-    await expectTexts(s, " _ _ _ _", "Versuche: 11");
-    await tapInto("Edeingabe");
-    // The on-screen keyboard's letters are guesses, a hit and a miss.
-    await s.onScreenKey("n");
-    await expectTexts(s, " _ N N _", "Versuche: 11");
-    await s.onScreenKey("x");
-    await expectTexts(s, " _ N N _", "Versuche: 10");
-    // The surface has a pixel for each of the screen's, so no stroke is lost in scaling.
-    const surface = await s.page.evaluate(() => {
-        const canvas = document.getElementById("ImHangman");
-        return { pixels: canvas.width, shown: canvas.getBoundingClientRect().width * visualViewport.scale * devicePixelRatio };
-    });
-    check(Math.abs(surface.pixels - surface.shown) < 1, `the figure's ${surface.pixels} pixels are shown on ${surface.shown} of the screen's`);
-    await s.keep("web-phone", { screen: true });
-}, PHONE);
 
 // --- playing alone
 

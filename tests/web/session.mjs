@@ -88,16 +88,22 @@ export class Session {
     // Loads the page and waits until the game runs: the secret-word box has the focus (which the
     // page gives it as it shows) and the game's start, its handlers' set-up included, is done
     // (Emscripten sets calledRun at the start of the one task that runs main and then them).
-    // Alone, the guess box has the focus once the first round has started by itself.
+    // Alone, the first round has started by itself.
     async open() {
         await this.page.goto(this.address + this.query);
         await this.waitUntilRunning();
     }
 
     async waitUntilRunning() {
-        const first = this.query.includes("allein") ? "Edeingabe" : "MaskEdSuchwort";
-        await this.page.waitForFunction(first => document.activeElement?.id === first && window.Module?.calledRun === true,
-            first, { timeout: 20000 });
+        // Alone, where a finger plays, the game gives the guess box no focus (that would raise
+        // the system's keyboard): the round's pattern shows that it runs.
+        if (this.query.includes("allein")) {
+            await this.page.waitForFunction(() => window.Module?.calledRun === true && document.getElementById("LbWort").textContent !== "",
+                null, { timeout: 20000 });
+            return;
+        }
+        await this.page.waitForFunction(() => document.activeElement?.id === "MaskEdSuchwort" && window.Module?.calledRun === true,
+            null, { timeout: 20000 });
     }
 
     async stop() {
