@@ -6,6 +6,7 @@
 //        playtest.mjs --list               names the tests, one a line
 import { BLACK, CheckFailed, FIGURE, WHITE, WINDOW_SIZE, check } from "./checks.mjs";
 import { runDriver, testTable } from "./driver.mjs";
+import { STROKES, checkFigure, inked, linePixels } from "./figurecheck.mjs";
 
 const { tests, test } = testTable();
 
@@ -21,23 +22,6 @@ const WORD_ENTRY = ["ImHangman", "Lbversuche", "Lbsuchwort", "MaskEdSuchwort", "
 const GUESSING = ["ImHangman", "LBEingabe", "Lbversuche", "Lbsuchwort", "LbWort", "Edeingabe"];
 const AFTER_RESET = ["ImHangman", "Lbversuche", "Lbsuchwort", "LbWort", "MaskEdSuchwort", "BTOk"];
 
-// The strokes, first miss first: a line's ends, or the head's box.
-const STROKES = [
-    [[30, 300], [160, 300]], [[60, 300], [60, 50]], [[60, 50], [150, 50]], [[60, 100], [110, 50]],
-    [[150, 50], [150, 80]], "head", [[150, 100], [150, 170]], [[150, 120], [120, 100]],
-    [[150, 120], [180, 100]], [[150, 170], [120, 200]], [[150, 170], [180, 200]],
-];
-
-// The pixels of a line from its start up to, not including, its end: the obvious way, one
-// step along the longer axis at a time, the other axis rounded.
-function linePixels([[x0, y0], [x1, y1]]) {
-    const steps = Math.max(Math.abs(x1 - x0), Math.abs(y1 - y0));
-    const pixels = [];
-    for (let i = 0; i < steps; ++i)
-        pixels.push([x0 + Math.round(((x1 - x0) * i) / steps), y0 + Math.round(((y1 - y0) * i) / steps)]);
-    return pixels;
-}
-
 function sameList(actual, expected, what) {
     check(JSON.stringify(actual) === JSON.stringify(expected), `${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
 }
@@ -50,45 +34,6 @@ async function expectTexts(s, pattern, tries) {
     const [wort, versuche] = [await s.text("LbWort"), await s.text("Lbversuche")];
     check(wort === pattern, `LbWort holds "${wort}", expected "${pattern}"`);
     check(versuche === tries, `Lbversuche holds "${versuche}", expected "${tries}"`);
-}
-
-// Every pixel of the figure that is not `background`, as "x,y".
-function inked(shot, background) {
-    const found = new Set();
-    for (let y = 0; y < shot.height; ++y)
-        for (let x = 0; x < shot.width; ++x)
-            if (shot.pixel(x, y) !== background)
-                found.add(`${x},${y}`);
-    return found;
-}
-
-// The figure after `misses` misses of the first round: exactly the strokes' pixels, the lines
-// without their end points, on white; the head a ring inside its box, filled white.
-function checkFigure(shot, misses) {
-    const expected = new Set();
-    for (const stroke of STROKES.slice(0, misses))
-        if (stroke !== "head")
-            for (const [x, y] of linePixels(stroke))
-                if (x < shot.width && y < shot.height)
-                    expected.add(`${x},${y}`);
-    const found = inked(shot, WHITE);
-    for (const pixel of found) {
-        check(shot.pixel(...pixel.split(",").map(Number)) === BLACK, `figure pixel ${pixel} is ${shot.pixel(...pixel.split(",").map(Number))}, neither white nor black`);
-        const [x, y] = pixel.split(",").map(Number);
-        const inHead = misses >= 6 && x >= 140 && x < 160 && y >= 80 && y < 100;
-        check(expected.has(pixel) || inHead, `figure pixel ${pixel} is inked, but no stroke of ${misses} misses goes there`);
-    }
-    for (const pixel of expected)
-        check(found.has(pixel), `figure pixel ${pixel} of a stroke is not inked after ${misses} misses`);
-    if (misses >= 6) {
-        for (const [x, y] of [[140, 90], [159, 90], [150, 80], [150, 99]])
-            check(shot.pixel(x, y) === BLACK, `the head's outline misses ${x},${y}`);
-        for (const [x, y] of [[139, 90], [160, 90], [141, 81], [158, 98], [145, 90], [150, 90]])
-            check(shot.pixel(x, y) === WHITE, `the head reaches ${x},${y}, outside its ring`);
-    }
-    // The end points the next stroke does not cover stay white.
-    for (const [x, y] of [[120, 100], [180, 100], [120, 200], [180, 200]])
-        check(shot.pixel(x, y) === WHITE, `a line's end point ${x},${y} is painted`);
 }
 
 test("startup", async s => {

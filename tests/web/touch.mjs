@@ -7,6 +7,7 @@
 //        touch.mjs --list               names the tests, one a line
 import { check } from "./checks.mjs";
 import { runDriver, testTable } from "./driver.mjs";
+import { checkFittedFigure } from "./figurecheck.mjs";
 
 const { tests, test } = testTable();
 
@@ -20,13 +21,6 @@ const DEVICES = {
     phone_forced_colours: { scale: 3, viewport: { width: 360, height: 640 }, device: { ...TOUCH, forcedColors: "active" } },
 };
 const WON = "Gewonnen! Glückwunsch.";
-
-// The strokes, first miss first, in the figure's coordinates: a line's ends, or the head's box.
-const STROKES = [
-    [[30, 300], [160, 300]], [[60, 300], [60, 50]], [[60, 50], [150, 50]], [[60, 100], [110, 50]],
-    [[150, 50], [150, 80]], { head: [140, 80, 160, 100] }, [[150, 100], [150, 170]], [[150, 120], [120, 100]],
-    [[150, 120], [180, 100]], [[150, 170], [120, 200]], [[150, 170], [180, 200]],
-];
 
 async function expectTexts(s, pattern, tries) {
     const [wort, versuche] = [await s.text("LbWort"), await s.text("Lbversuche")];
@@ -114,67 +108,11 @@ async function expectMessageSizes(s, when) {
     expectWithin(await onScreen(s, "#message"), `${when}: the message box`);
 }
 
-// --- the figure as the screen shows it
-
-// The figure's picture in device pixels, its pen pixels (anything but the surface, which is the
-// colour of its first pixel), and the box they fill.
-async function figureShot(s) {
-    const shot = await s.figure();
-    const surface = shot.pixel(0, 0);
-    const colours = new Set();
-    const box = { left: shot.width, top: shot.height, right: 0, bottom: 0 };
-    for (let y = 0; y < shot.height; ++y)
-        for (let x = 0; x < shot.width; ++x) {
-            const colour = shot.pixel(x, y);
-            colours.add(colour);
-            if (colour !== surface)
-                Object.assign(box, { left: Math.min(box.left, x), top: Math.min(box.top, y), right: Math.max(box.right, x + 1), bottom: Math.max(box.bottom, y + 1) });
-        }
-    const inked = (x, y) => shot.pixel(Math.round(x), Math.round(y)) !== surface;
-    return { shot, surface, colours, box, inked };
-}
-
-// The figure after every miss of a round: the whole of it on the picture, crisp, as high as the
-// issue asks, strokes of the scale's width; each stroke where it belongs, found by mapping the
-// figure's coordinates onto the box the strokes fill.
+// The figure as the screen shows it: fitted to the picture, whole (figurecheck.mjs).
 async function expectWholeFigure(s, misses, when) {
-    const { shot, colours, box, inked } = await figureShot(s);
     const dpr = await s.page.evaluate(() => devicePixelRatio);
     const screen = await s.page.evaluate(() => Math.min(innerWidth, innerHeight));
-    check(colours.size === 2, `${when}: the figure has ${colours.size} colours, not two (smoothed)`);
-    check(box.left > 0 && box.top > 0 && box.right < shot.width && box.bottom < shot.height,
-        `${when}: the figure touches the picture's edge: ${JSON.stringify(box)} on ${shot.width} x ${shot.height}`);
-    // The post's width: a row halfway down, from the post's left edge.
-    const middle = Math.round((box.top + box.bottom) / 2);
-    let postLeft = box.left;
-    while (postLeft < box.right && !inked(postLeft, middle))
-        ++postLeft;
-    let pen = 0;
-    while (inked(postLeft + pen, middle))
-        ++pen;
-    check(pen >= 2 * dpr, `${when}: the post is ${pen} device pixels wide at ${dpr} to a CSS pixel`);
-    const height = (box.bottom - box.top) / dpr;
-    check(height >= 0.55 * screen, `${when}: the figure is ${height} CSS pixels high, on a screen of ${screen}`);
-    // From the figure's coordinates (30..180, 50..300, the pen's half beyond) to the screenshot's.
-    const scale = (box.bottom - box.top - pen) / 250;
-    const at = ([x, y]) => [box.left + pen / 2 + (x - 30) * scale, box.top + pen / 2 + (y - 50) * scale];
-    STROKES.forEach((stroke, index) => {
-        const drawn = index < misses;
-        if (stroke.head) {
-            const [left, top, right, bottom] = stroke.head;
-            const [cx, cy] = at([(left + right) / 2, (top + bottom) / 2]);
-            const [, topY] = at([0, top]);
-            check(inked(cx, topY + pen / 2) === drawn, `${when}: the head's outline is ${drawn ? "missing" : "there"}`);
-            check(!inked(cx, cy), `${when}: the head is not filled with the surface`);
-            return;
-        }
-        for (const along of [0.25, 0.5, 0.75]) {
-            const [x, y] = at([stroke[0][0] + (stroke[1][0] - stroke[0][0]) * along, stroke[0][1] + (stroke[1][1] - stroke[0][1]) * along]);
-            check(inked(x, y) === drawn || (!drawn && index === 6 && along === 0.25),
-                `${when}: stroke ${index} ${drawn ? "is missing" : "is drawn"} at ${Math.round(x)},${Math.round(y)}`);
-        }
-    });
-    return { height, pen: pen / dpr };
+    return checkFittedFigure(await s.figure(), misses, { dpr, screen, when });
 }
 
 // --- rounds by taps
