@@ -82,7 +82,8 @@ function analysed(shot) {
 // The figure after every miss of a round: the whole of it on the picture, crisp, as high as the
 // issue asks, strokes of the scale's width; each stroke where it belongs, found by mapping the
 // figure's coordinates onto the box the strokes fill.
-// `dpr`: device pixels to a CSS pixel; `screen`: the screen's shorter side in CSS pixels.
+// `dpr`: device pixels to a CSS pixel; `screen`: a phone's or a tablet's shorter side in CSS
+// pixels.
 export function checkFittedFigure(shot, misses, { dpr, screen, when }) {
     const { colours, box, inked } = analysed(shot);
     check(colours.size === 2, `${when}: the figure has ${colours.size} colours, not two (smoothed)`);
@@ -97,18 +98,27 @@ export function checkFittedFigure(shot, misses, { dpr, screen, when }) {
     while (inked(postLeft + pen, middle))
         ++pen;
     check(pen >= 2 * dpr, `${when}: the post is ${pen} device pixels wide at ${dpr} to a CSS pixel`);
+    // It fills its picture one way, and on a phone's or a tablet's screen (`screen` given) it
+    // is at least 55 % of the screen's shorter side high.
+    const filled = Math.max((box.right - box.left) / shot.width, (box.bottom - box.top) / shot.height);
+    check(filled > 0.8, `${when}: the figure fills ${Math.round(filled * 100)} % of its picture`);
     const height = (box.bottom - box.top) / dpr;
-    check(height >= 0.55 * screen, `${when}: the figure is ${height} CSS pixels high, on a screen of ${screen}`);
+    check(screen === undefined || height >= 0.55 * screen, `${when}: the figure is ${height} CSS pixels high, on a screen of ${screen}`);
     // From the figure's coordinates (30..180, 50..300, the pen's half beyond) to the screenshot's.
     const scale = (box.bottom - box.top - pen) / 250;
-    const at = ([x, y]) => [box.left + pen / 2 + (x - 30) * scale, box.top + pen / 2 + (y - 50) * scale];
+    // A point's pixel: the strokes' box starts the pen's reach before the ground's first one.
+    const before = Math.floor((pen - 1) / 2);
+    const pixel = ([x, y]) => [box.left + before + (x - 30) * scale, box.top + before + (y - 50) * scale];
+    // The middle of the pen's square on a line's pixel.
+    const at = point => pixel(point).map(value => value + (pen % 2 ? 0 : 0.5));
     FITTED_STROKES.forEach((stroke, index) => {
         const drawn = index < misses;
         if (stroke.head) {
             const [left, top, right, bottom] = stroke.head;
-            const [cx, cy] = at([(left + right) / 2, (top + bottom) / 2]);
-            const [, topY] = at([0, top]);
-            check(inked(cx, topY + pen / 2) === drawn, `${when}: the head's outline is ${drawn ? "missing" : "there"}`);
+            const [cx, cy] = pixel([(left + right) / 2, (top + bottom) / 2]);
+            const [, topY] = pixel([0, top]);
+            // The middle of its outline at the top, the pen's width down from its box's edge.
+            check(inked(cx, topY + (pen - 1) / 2) === drawn, `${when}: the head's outline is ${drawn ? "missing" : "there"}`);
             check(!inked(cx, cy), `${when}: the head is not filled with the surface`);
             return;
         }

@@ -34,7 +34,7 @@ const GERMAN_KEYS = {
 const SHIFT = 8;
 
 // Serves the site folder and waits for the server's address line.
-async function serve(site) {
+export async function serve(site) {
     // Its standard error is not the test's: a server left behind would hold the test's output
     // open, and ctest would wait for it.
     const server = spawn("/usr/bin/python3", [path.join(projectRoot, "web", "serve.py"), site], { stdio: ["ignore", "pipe", "pipe"] });
