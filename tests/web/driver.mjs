@@ -17,7 +17,9 @@ export function testTable() {
     return { tests, test };
 }
 
-async function runOne(tests) {
+// The command line: `{ site, name }` of the test to run, or the exit status once the tests have
+// been listed or the usage told.
+export function commandLine(tests) {
     const args = process.argv.slice(2);
     if (args[0] === "--list") {
         console.log(Object.keys(tests).join("\n"));
@@ -30,6 +32,14 @@ async function runOne(tests) {
         console.error(`usage: ${path.basename(process.argv[1])} --site FOLDER NAME | --list`);
         return 2;
     }
+    return { site, name };
+}
+
+async function runOne(tests) {
+    const chosen = commandLine(tests);
+    if (typeof chosen === "number")
+        return chosen;
+    const { site, name } = chosen;
     const { body, options } = tests[name];
     const copy = options.ownSite ? mkdtempSync(path.join(tmpdir(), "hangman-site-")) : null;
     if (copy)

@@ -9,9 +9,9 @@
 //        engines.mjs --list               names the tests, one a line
 import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
-import path from "node:path";
 
 import { check } from "./checks.mjs";
+import { commandLine } from "./driver.mjs";
 import { checkFigure, checkFittedFigure } from "./figurecheck.mjs";
 import { decodePng } from "./png.mjs";
 
@@ -196,18 +196,10 @@ const tests = {
 };
 
 async function main() {
-    const args = process.argv.slice(2);
-    if (args[0] === "--list") {
-        console.log(Object.keys(tests).join("\n"));
-        return 0;
-    }
-    const siteAt = args.indexOf("--site");
-    const site = siteAt >= 0 ? args[siteAt + 1] : undefined;
-    const name = args.filter((_, i) => i !== siteAt && i !== siteAt + 1)[0];
-    if (!site || !tests[name]) {
-        console.error(`usage: ${path.basename(process.argv[1])} --site FOLDER NAME | --list`);
-        return 2;
-    }
+    const chosen = commandLine(tests);
+    if (typeof chosen === "number")
+        return chosen;
+    const { site, name } = chosen;
     const [Engine, size, way] = tests[name];
     const { serve } = await import("./session.mjs");
     const { server, address } = await serve(site);
