@@ -53,6 +53,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript", ".woff": "font/woff"}
     # Browsers revalidate by ETag only over HTTP/1.1 (Chromium ignores it in an HTTP/1.0 answer).
     protocol_version = "HTTP/1.1"
+    # The headers and the body go out in two writes: with Nagle's algorithm the body of a small
+    # file waited for the browser's delayed acknowledgement of the headers, 40 ms on loopback,
+    # and the page's first rendering with it.
+    disable_nagle_algorithm = True
 
     def send_head(self):
         """Answers a file with its bytes, tagged by their digest (ETag), and "not modified" only
