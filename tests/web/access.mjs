@@ -175,4 +175,16 @@ test("axe_audit_touch", async s => {
     await expectNoViolations(s, "touch, message open");
 }, { scale: 3, viewport: { width: 360, height: 640 }, device: { isMobile: true, hasTouch: true } });
 
+// Lighthouse's mobile audit of the page as it is served: a phone's screen, where the touch layout
+// is the page's. Its accessibility and SEO at 100, its legible-text rule passed.
+test("lighthouse_mobile", async s => {
+    const { lighthouse } = await import("./lighthouse.mjs");
+    const found = await lighthouse(s.address, "mobile");
+    console.log(`Lighthouse, mobile: performance ${found.performance}, accessibility ${found.accessibility}, `
+        + `best practices ${found.bestPractices}, SEO ${found.seo}; LCP ${Math.round(found.largestContentfulPaint)} ms, `
+        + `interactive ${Math.round(found.interactive)} ms`);
+    check(found.accessibility === 100 && found.seo === 100 && found.legibleText === 1,
+        `Lighthouse, mobile: accessibility ${found.accessibility}, SEO ${found.seo}, legible text ${found.legibleText}: ${found.below.join("; ")}`);
+});
+
 await runDriver(tests);
