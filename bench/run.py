@@ -90,6 +90,9 @@ BUDGET_GROWTH = 120.0  # from 1,000 to 100,000 characters; linear would be 100
 BUDGET_SMALL_MS = 1.0  # ... on 10 characters
 BUDGET_WEB_STARTUP_RATIO = 1.25  # the browser edition until it takes keys, x the same window as one plain document
 BUDGET_WEB_LARGE_RATIO = 1.25  # its round start and one guess on 100,000 characters, x the bare label
+BUDGET_LIGHTHOUSE_LCP_RATIO = 1.25  # Lighthouse, mobile: largest contentful paint, x the plain page's
+BUDGET_LIGHTHOUSE_TTI_RATIO = 1.6  # Lighthouse, mobile: time to interactive, x the plain page's
+BUDGET_LIGHTHOUSE_SCORE = 100  # Lighthouse's Performance and Best Practices, mobile and desktop
 WEB_BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", "bench_web.mjs")
 
 
@@ -483,13 +486,38 @@ def main():
                                                                                   web["handling"]["floor"]))
             row(f"browser edition: {what}, {length}", duration(game_value), f"{duration(floor_value)}, bare label",
                 f"{ratio:.2f}", f"<= {BUDGET_WEB_LARGE_RATIO:.2f} x floor", ratio <= BUDGET_WEB_LARGE_RATIO)
+        # Lighthouse: the medians of the game's runs against those of the plain page, in turns.
+        for form_factor, timed in (("mobile", True), ("desktop", False)):
+            runs = web["lighthouse"][form_factor]
+            median = lambda which, key: statistics.median(run[key] for run in runs[which])
+            for key, what, budget in (("largestContentfulPaint", "largest contentful paint", BUDGET_LIGHTHOUSE_LCP_RATIO),
+                                      ("interactive", "time to interactive", BUDGET_LIGHTHOUSE_TTI_RATIO),
+                                      ("totalBlockingTime", "total blocking time", None)):
+                game_value, floor_value = median("game", key), median("plain", key)
+                ratio = game_value / floor_value if floor_value else float("nan")
+                label = f"browser edition: Lighthouse {form_factor}, {what}"
+                if timed and budget:
+                    row(label, f"{game_value:.0f} ms", f"{floor_value:.0f} ms, plain page", f"{ratio:.2f}",
+                        f"<= {budget:.2f} x floor", ratio <= budget)
+                else:
+                    row(label, f"{game_value:.0f} ms", f"{floor_value:.0f} ms, plain page", f"{ratio:.2f}" if floor_value else "")
+            for key, what in (("performance", "Performance"), ("bestPractices", "Best Practices"),
+                              ("accessibility", "Accessibility"), ("seo", "SEO")):
+                game_value, floor_value = median("game", key), median("plain", key)
+                label = f"browser edition: Lighthouse {form_factor}, {what} score"
+                if key in ("performance", "bestPractices"):
+                    row(label, f"{game_value:.0f}", f"{floor_value:.0f}, plain page", "", f"= {BUDGET_LIGHTHOUSE_SCORE}",
+                        game_value >= BUDGET_LIGHTHOUSE_SCORE)
+                else:
+                    row(label, f"{game_value:.0f}", f"{floor_value:.0f}, plain page")
         site, floor_page = web["sizes"]["site"], web["sizes"]["floor"]
-        row(f"browser edition: the site's {len(site)} files compressed with gzip",
-            kib(sum(file["gzip"] for file in site.values())),
-            f"{kib(sum(file['gzip'] for file in floor_page.values()))}, bare page",
-            f"{sum(file['gzip'] for file in site.values()) / sum(file['gzip'] for file in floor_page.values()):.1f}")
+        for coding in ("gzip", "brotli"):
+            row(f"browser edition: the site's {len(site)} files sent with {coding}",
+                kib(sum(file[coding] for file in site.values())),
+                f"{kib(sum(file[coding] for file in floor_page.values()))}, bare page",
+                f"{sum(file[coding] for file in site.values()) / sum(file[coding] for file in floor_page.values()):.1f}")
         wasm = site["hangman.wasm"]
-        row("browser edition: size of hangman.wasm", f"{kib(wasm['bytes'])} (gzip {kib(wasm['gzip'])})")
+        row("browser edition: size of hangman.wasm", f"{kib(wasm['bytes'])} (gzip {kib(wasm['gzip'])}, brotli {kib(wasm['brotli'])})")
 
     header = ("measurement", "game", "floor", "ratio", "budget", "met")
     widths = [max(len(str(line[column])) for line in rows + [header]) for column in range(len(header))]

@@ -50,7 +50,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createInterface } from "node:readline";
-import { gzipSync } from "node:zlib";
+import { brotliCompressSync, constants as zlibConstants, gzipSync } from "node:zlib";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const project = resolve(here, "..", "..");
@@ -78,14 +78,14 @@ function fail(text) {
     throw new Failure(text);
 }
 
-const USAGE = "usage: bench_web.mjs [--pairs N] [--runs N] SITE_DIR";
+const USAGE = "usage: bench_web.mjs [--pairs N] [--runs N] [--lighthouse N] SITE_DIR";
 
 function readArguments() {
-    const options = { pairs: 15, runs: 9, site: null };
+    const options = { pairs: 15, runs: 9, lighthouse: 3, site: null };
     const rest = process.argv.slice(2);
     while (rest.length > 0) {
         const argument = rest.shift();
-        if (argument === "--pairs" || argument === "--runs") {
+        if (argument === "--pairs" || argument === "--runs" || argument === "--lighthouse") {
             const value = Number(rest.shift());
             if (!Number.isInteger(value) || value < 1)
                 fail(`${argument} takes a whole number of at least 1`);
@@ -106,37 +106,33 @@ function readArguments() {
 // The floor is the game's page less what runs: index.html without its script and the preload
 // of its WebAssembly, with autofocus on the secret-word box, and a comment on top.
 const FLOOR_COMMENT = `<!-- The start-up and handling floor of the browser edition (bench/web/bench_web.mjs): the
-     game's page with nothing to run, its script and the preload of its WebAssembly left out,
-     and the browser's own autofocus giving the secret-word box the focus that the game gives
-     it. Made from the site's index.html by bench_web.mjs for each run. -->
+     game's page with nothing to run, the script that starts its program left out, and the
+     browser's own autofocus giving the secret-word box the focus that the game gives it. Made
+     from the site's index.html by bench_web.mjs for each run. -->
 `;
 
 const PLAIN_COMMENT = `<!-- The honest start-up floor of the browser edition (bench/web/bench_web.mjs): the same
      window as one HTML document, its style inline, with nothing to fetch and nothing to run (no
-     script, no style sheet, no font, no icon). Made from the site's index.html and hangman.css
-     by bench_web.mjs for each run. -->
+     script, no style sheet, no font, no icon). Made from the site's index.html by
+     bench_web.mjs for each run. -->
 `;
 
-// The floor page as one document: every link left out, the style sheet inline without the mask
-// font, and no Content-Security-Policy (which would forbid the inline style).
-function plainOf(page, css) {
-    const style = css.replace(/@font-face\s*\{[^}]*\}\s*/g, "");
-    if (/url\(/.test(style))
-        fail("hangman.css fetches more than its mask font: the plain floor would not be one document");
+// The floor page as one document: every link left out, its style without the mask font, and no
+// Content-Security-Policy.
+function plainOf(page) {
     const plain = floorOf(page).split("\n")
         .filter(line => !/^<link /.test(line) && !/http-equiv="Content-Security-Policy"/.test(line))
         .join("\n")
-        .replace("</head>", `<style>\n${style}</style>\n</head>`)
+        .replace(/@font-face\s*\{[^}]*\}\s*/g, "")
         .replace(FLOOR_COMMENT, PLAIN_COMMENT);
-    if (/<link |<script|src="/.test(plain) || !plain.includes("<style>"))
-        fail("index.html has changed past what the plain floor is made by: it still links or runs something");
+    if (/<link |<script|src="|url\(/.test(plain) || !plain.includes("<style>"))
+        fail("index.html has changed past what the plain floor is made by: it still links, fetches or runs something");
     return plain;
 }
 
+// The page without the script that starts its program (the only one it holds).
 function floorOf(page) {
-    const lines = page.split("\n").filter(line =>
-        !/^<script src="hangman\.js"/.test(line) && !/<link rel="preload" href="hangman\.wasm"/.test(line));
-    let floor = lines.join("\n");
+    let floor = page.replace(/<script>\n[^<]*<\/script>\n/, "");
     if (!/<input id="MaskEdSuchwort"[^>]* autofocus/.test(floor))
         floor = floor.replace("<input id=\"MaskEdSuchwort\" ", "<input id=\"MaskEdSuchwort\" autofocus ");
     if (floor.includes("<script") || !floor.includes(" autofocus "))
@@ -144,7 +140,7 @@ function floorOf(page) {
     return floor.replace("<!DOCTYPE html>\n", `<!DOCTYPE html>\n${FLOOR_COMMENT}`);
 }
 
-// The files a page loads: what its markup links (href, src) and what its style sheet's url()s
+// The files a page loads: what its markup links (href, src) and what its style's url()s
 // name, found in `folder`.
 function filesOf(folder, page) {
     const names = new Set([page]);
@@ -153,10 +149,9 @@ function filesOf(folder, page) {
     for (const [, name] of markup.matchAll(/\b(?:href|src)="([^":?#]+)"/g))
         if (!name.endsWith("/"))
             names.add(name);
-    for (const name of [...names].filter(name => name.endsWith(".css"))) {
-        for (const [, url] of readFileSync(join(folder, name), "utf8").matchAll(/url\("?([^")?#]+)"?\)/g))
-            names.add(url);
-    }
+    // What its style fetches: the mask font, once a box shows a character.
+    for (const [, url] of markup.matchAll(/url\("?([^")?#]+)"?\)/g))
+        names.add(url);
     return [...names].sort();
 }
 
@@ -383,12 +378,18 @@ async function handleFloor(browser, url, word, patterns) {
     }
 }
 
-// What each page's files weigh as they are and compressed with gzip at its default level, the
-// bytes a server that compresses would send: the site's every file, and the floor page's own.
+// What each page's files weigh as they are and compressed with gzip and with brotli, the bytes a
+// server sends: the files precompressed beside them where the site has them, else compressed here
+// (gzip at its default level, brotli at its best); the site's every file, and the floor page's own.
 function sizes(folder) {
+    const compressed = (name, suffix, compress) => {
+        const beside = join(folder, name + suffix);
+        return existsSync(beside) ? statSync(beside).size : compress(readFileSync(join(folder, name))).length;
+    };
+    const brotli = bytes => brotliCompressSync(bytes, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 11 } });
     const weigh = names => Object.fromEntries(names.map(name => {
         const bytes = readFileSync(join(folder, name));
-        return [name, { bytes: bytes.length, gzip: gzipSync(bytes).length }];
+        return [name, { bytes: bytes.length, gzip: compressed(name, ".gz", gzipSync), brotli: compressed(name, ".br", brotli) }];
     }));
     // The files precompressed beside the others are what a server sends in their place.
     const site = readdirSync(folder).filter(name => !/^(floor|plain)\.html$/.test(name) && !/\.(br|gz)$/.test(name)).sort();
@@ -416,7 +417,7 @@ async function main() {
         }
         const page = readFileSync(join(options.site, "index.html"), "utf8");
         writeFileSync(join(folder, "floor.html"), floorOf(page));
-        writeFileSync(join(folder, "plain.html"), plainOf(page, readFileSync(join(options.site, "hangman.css"), "utf8")));
+        writeFileSync(join(folder, "plain.html"), plainOf(page));
         server = await serve(folder);
         browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: LAUNCH_ARGUMENTS });
         const game = new URL("index.html", server.address).href;
@@ -462,6 +463,21 @@ async function main() {
                 + ["round", "hit", "miss"].map(name =>
                     `${name} ${figures.game[name].toFixed(1)} ms (layout ${figures.game.layout[name].toFixed(1)} ms), `
                     + `floor ${figures.floor[name].toFixed(1)} ms (layout ${figures.floor.layout[name].toFixed(1)} ms)`).join("; "));
+        }
+        // Lighthouse's mobile and desktop profiles, the game and the plain page in turns, each run
+        // in a browser of its own; the median of the runs.
+        const { lighthouse } = await import(join(project, "tests", "web", "lighthouse.mjs"));
+        result.lighthouse = {};
+        for (const formFactor of ["mobile", "desktop"]) {
+            result.lighthouse[formFactor] = { game: [], plain: [] };
+            for (let run = 1; run <= options.lighthouse; ++run) {
+                for (const which of run % 2 === 1 ? ["game", "plain"] : ["plain", "game"])
+                    result.lighthouse[formFactor][which].push(await lighthouse(pages[which], formFactor));
+                const [one, other] = [result.lighthouse[formFactor].game.at(-1), result.lighthouse[formFactor].plain.at(-1)];
+                progress(`Lighthouse, ${formFactor}: run ${run} of ${options.lighthouse}: game LCP ${Math.round(one.largestContentfulPaint)} ms, `
+                    + `interactive ${Math.round(one.interactive)} ms, scores ${one.performance}/${one.accessibility}/${one.bestPractices}/${one.seo}; `
+                    + `plain page LCP ${Math.round(other.largestContentfulPaint)} ms, interactive ${Math.round(other.interactive)} ms`);
+            }
         }
         result.length = LONG_LENGTH;
         result.sizes = sizes(folder);

@@ -11,7 +11,7 @@ import os
 import subprocess
 import sys
 
-TEXTS = ("index.html", "hangman.css", "hangman.js", "hangman.wasm", "wortliste.txt", "manifest.webmanifest",
+TEXTS = ("index.html", "hangman.js", "hangman.wasm", "wortliste.txt", "manifest.webmanifest",
          "hangman.svg", "serviceworker.js")
 
 

@@ -215,12 +215,24 @@ test("privacy", async s => {
         check(!holdsWord(entry.url, word) && !holdsWord(entry.body, word), `the kept ${entry.url} holds the secret word`);
     }
 
-    // Scripts are the site's files alone: the policy is in the page itself, and an inline
-    // script does not run.
-    const policy = await s.page.evaluate(() => document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content ?? "");
-    const scripts = policy.split(";").map(part => part.trim().split(/\s+/)).find(([name]) => name === "script-src") ?? [];
-    check(scripts.includes("'self'") && scripts.slice(1).every(source => ["'self'", "'wasm-unsafe-eval'"].includes(source)),
+    // Scripts are the site's files and the page's own start alone, styles the page's own: the
+    // policy is in the page itself, it allows what is inline only by the hashes of the page's own
+    // script and style, and any other inline script does not run.
+    const { policy, ownHashes } = await s.page.evaluate(async () => {
+        const hash = async text => `'sha256-${btoa(String.fromCharCode(...new Uint8Array(await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text)))))}'`;
+        return {
+            policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content ?? "",
+            ownHashes: { script: await Promise.all([...document.querySelectorAll("script:not([src])")].map(element => hash(element.textContent))),
+                         style: await Promise.all([...document.querySelectorAll("style")].map(element => hash(element.textContent))) },
+        };
+    });
+    const sources = name => (policy.split(";").map(part => part.trim().split(/\s+/)).find(([first]) => first === name) ?? []).slice(1);
+    const scripts = sources("script-src");
+    check(scripts.includes("'self'") && ownHashes.script.length === 1
+        && scripts.every(source => ["'self'", "'wasm-unsafe-eval'", ...ownHashes.script].includes(source)),
         `the page's script sources: ${policy}`);
+    check(ownHashes.style.length === 1 && JSON.stringify(sources("style-src")) === JSON.stringify(ownHashes.style),
+        `the page's style sources: ${policy}`);
     const ran = await s.page.evaluate(() => new Promise(resolve => {
         document.addEventListener("securitypolicyviolation", () => resolve(window.inlineRan === true), { once: true });
         const script = document.createElement("script");
