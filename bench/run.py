@@ -36,13 +36,15 @@ Playwright and hands its figures over as JSON on its standard output. Start-up: 
 navigation's start until the window takes keys (the focus on the secret-word box, the picture
 shown), each run in a fresh browser context, against the same window as one plain document (its
 style inline, nothing to fetch or run), with the budget, and against the game's page with nothing
-to run (its script left out, still waiting for the style sheet and the mask font); bench_web.mjs
-makes both from the site's page, and the three go in turns; the ratio is the median of the
-rounds' ratios.
+to run (the script that starts its program left out); bench_web.mjs makes both from the site's
+page, and the three go in turns; the ratio is the median of the rounds' ratios.
+Lighthouse (tests/web/lighthouse.mjs): the game's page and the plain page in turns in the mobile
+and desktop profiles, the medians of the runs, with the budgets on the mobile profile's largest
+contentful paint and time to interactive and on the Performance and Best Practices scores.
 Handling: the page's own work for Enter (the round start) and for one guess key on 100,000
 characters, each event's listeners and the layout they need, against the floor page's label
-taking the same text in a listener of the same key. Beside them the site's bytes compressed
-with gzip and the size of hangman.wasm.
+taking the same text in a listener of the same key. Beside them the site's bytes sent with gzip
+and with brotli and the size of hangman.wasm.
 
 Progress goes to standard error; the table, and a last line naming every budget that was not
 met, to standard output. The exit status is 0 only when every budget was met.
