@@ -55,6 +55,7 @@ import contextlib
 import json
 import os
 import select
+import re
 import shutil
 import statistics
 import subprocess
@@ -518,7 +519,7 @@ def main():
                 kib(sum(file[coding] for file in site.values())),
                 f"{kib(sum(file[coding] for file in floor_page.values()))}, bare page",
                 f"{sum(file[coding] for file in site.values()) / sum(file[coding] for file in floor_page.values()):.1f}")
-        wasm = site["hangman.wasm"]
+        wasm = next(file for name, file in site.items() if re.fullmatch(r"hangman\.[0-9a-f]{16}\.wasm", name))
         row("browser edition: size of hangman.wasm", f"{kib(wasm['bytes'])} (gzip {kib(wasm['gzip'])}, brotli {kib(wasm['brotli'])})")
 
     header = ("measurement", "game", "floor", "ratio", "budget", "met")

@@ -14,6 +14,7 @@ import hashlib
 import http.server
 import io
 import os
+import re
 import signal
 import sys
 import urllib.parse
@@ -21,6 +22,11 @@ import urllib.parse
 
 # The precompressed files a browser may be sent in place of a file, the better first.
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+# The names release.py gives the files it names by their content's hash.
+CONTENT_NAMED = re.compile(r"^[a-z]+\.[0-9a-f]{16}\.[a-z0-9]+$")
+IMMUTABLE = "public, max-age=31536000, immutable"
 
 
 def accepted(header):
@@ -112,8 +118,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return None
 
     def end_headers(self):
-        # Nothing of the page is kept stale across builds; and no other site may frame it.
-        self.send_header("Cache-Control", "no-cache")
+        # A file named by its content (release.py) is the same for good: a browser keeps it a
+        # year and never asks again. Everything else, the page and the service worker first, is
+        # asked anew each time (and answered "not modified" while it is). No other site may frame
+        # the page.
+        name = os.path.basename(urllib.parse.urlsplit(self.path).path)
+        self.send_header("Cache-Control", IMMUTABLE if CONTENT_NAMED.match(name) else "no-cache")
         self.send_header("X-Content-Type-Options", "nosniff")
         self.send_header("Content-Security-Policy", "frame-ancestors 'none'")
         super().end_headers()

@@ -146,6 +146,9 @@ function filesOf(folder, page) {
     const names = new Set([page]);
     const markup = readFileSync(join(folder, page), "utf8");
     // A link to a folder ("./", the page itself) is a page the player goes to, not a file of it.
+    // The program's files, as the page's start names them.
+    for (const [, name] of markup.matchAll(/"((?:hangman|mask)\.[0-9a-f]{16}\.(?:js|wasm))"/g))
+        names.add(name);
     for (const [, name] of markup.matchAll(/\b(?:href|src)="([^":?#]+)"/g))
         if (!name.endsWith("/"))
             names.add(name);

@@ -25,8 +25,8 @@ import subprocess
 import sys
 
 # Names that look like paths but lie outside the repository: the build trees, the folders an
-# install makes under its prefix, and the repository's name where it is published.
-OUTSIDE = re.compile(r"^(build(-\w+)?|share|bin|games|etc|hangman-game)/")
+# install makes under its prefix, the repository's name where it is published, and media types.
+OUTSIDE = re.compile(r"^(build(-\w+)?|share|bin|games|etc|hangman-game|application|text|image|font)/")
 PATH = re.compile(r"^[\w.+-]+(/[\w.*+-]*)+$")
 # What may stand before the script on a command line.
 LAUNCHERS = {"sudo", "bash", "sh", "env", "python3", "/usr/bin/python3"}

@@ -88,7 +88,9 @@ def check(root):
     status, kind, body = fetch(address)
     if status != 200 or not kind.startswith("text/html") or b"<title>Hangman</title>" not in body:
         fail(f"the page: {status} {kind}")
-    status, kind, body = fetch(address + "hangman.wasm")
+    # The program's WebAssembly, under the name the page gives it.
+    named = re.search(rb'"(hangman\.[0-9a-f]{16}\.wasm)"', body)
+    status, kind, body = fetch(address + (named.group(1).decode() if named else "hangman.wasm"))
     if status != 200 or kind != "application/wasm" or not body.startswith(b"\0asm"):
         fail(f"the .wasm: {status} {kind}, {body[:4]!r}")
     # The page registers it; without it no browser keeps the game for playing offline.

@@ -8,17 +8,23 @@ nothing precompressed beside the files that are compressed in themselves.
 
 import gzip
 import os
+import re
 import subprocess
 import sys
 
-TEXTS = ("index.html", "hangman.js", "hangman.wasm", "wortliste.txt", "manifest.webmanifest",
-         "hangman.svg", "serviceworker.js")
+TEXTS = ("index.html", "wortliste.txt", "manifest.webmanifest", "hangman.svg", "serviceworker.js")
+# The program, under names from its content.
+PROGRAM = re.compile(r"^hangman\.[0-9a-f]{16}\.(js|wasm)$")
 
 
 def main():
     folder = sys.argv[1]
     failures = []
-    for name in TEXTS:
+    program = sorted(name for name in os.listdir(folder) if PROGRAM.match(name))
+    if sorted(os.path.splitext(name)[1] for name in program) != [".js", ".wasm"]:
+        failures.append(f"the program is not one .js and one .wasm named by their content: {program}")
+    texts = TEXTS + tuple(program)
+    for name in texts:
         path = os.path.join(folder, name)
         with open(path, "rb") as source:
             body = source.read()
@@ -39,11 +45,11 @@ def main():
                 failures.append(f"{name}{suffix} has another time than {name}")
     for name in sorted(os.listdir(folder)):
         base, suffix = os.path.splitext(name)
-        if suffix in (".gz", ".br") and base not in TEXTS:
+        if suffix in (".gz", ".br") and base not in texts:
             failures.append(f"{name}: precompressed, though {base} is not a text file of the site")
     for failure in failures:
         print(f"FAIL: {failure}")
-    print(f"precompressed files of {len(TEXTS)} texts: " + ("passed" if not failures else f"{len(failures)} failed"))
+    print(f"precompressed files of {len(texts)} texts: " + ("passed" if not failures else f"{len(failures)} failed"))
     return 1 if failures else 0
 
 

@@ -6,7 +6,8 @@
 // Usage: offline.mjs --site FOLDER NAME   runs one test
 //        offline.mjs --list               names the tests, one a line
 import { spawnSync } from "node:child_process";
-import { readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
 
@@ -58,24 +59,36 @@ test("offline", async s => {
     check(await controlled(s.page), "index.html?allein is not answered by the service worker offline");
 });
 
-// A new release written into the served folder, as the build writes one: hangman.wasm with its
-// win message changed, hangman.js and index.html with marks of their own, and the service
-// worker of those files, written by the build's own script.
+// A new release written into the served folder by the build's own script (web/release.py), from
+// the program of this one with its win message changed and a mark of its own in hangman.js, and
+// the page with a title of its own: new names for the program, a new page and a new worker.
 function writeNewRelease(site) {
-    const wasm = readFileSync(path.join(site, "hangman.wasm"));
-    const oldText = Buffer.from("Glückwunsch.", "utf16le");
-    const at = wasm.indexOf(oldText);
-    check(at >= 0 && wasm.indexOf(oldText, at + 1) < 0, "hangman.wasm does not hold the win message once");
-    Buffer.from("Glückwunsch!", "utf16le").copy(wasm, at);
-    writeFileSync(path.join(site, "hangman.wasm"), wasm);
-    writeFileSync(path.join(site, "hangman.js"), readFileSync(path.join(site, "hangman.js"), "utf8") + "\nself.hangmanRelease = 2;\n");
-    const page = readFileSync(path.join(site, "index.html"), "utf8");
-    writeFileSync(path.join(site, "index.html"), page.replace("<title>Hangman</title>", "<title>Hangman 2</title>"));
-    // As the build lists them: the precompressed files are sent in place of theirs, never kept.
-    const files = readdirSync(site).filter(file => file !== WORKER && !/\.(br|gz)$/.test(file)).sort();
-    const made = spawnSync("cmake", [`-DSITE=${site}`, `-DFILES=${files.join(";")}`, `-DTEMPLATE=${path.join(projectRoot, "web", `${WORKER}.in`)}`,
-        `-DOUTPUT=${path.join(site, WORKER)}`, "-P", path.join(projectRoot, "web", "release.cmake")], { encoding: "utf8" });
-    check(made.status === 0, `release.cmake failed: ${made.stderr}`);
+    const work = mkdtempSync(path.join(tmpdir(), "hangman-release-"));
+    try {
+        const program = path.join(work, "program");
+        const sources = path.join(work, "sources");
+        mkdirSync(program);
+        mkdirSync(sources);
+        const named = pattern => readdirSync(site).find(file => pattern.test(file));
+        const wasm = readFileSync(path.join(site, named(/^hangman\.[0-9a-f]{16}\.wasm$/)));
+        const oldText = Buffer.from("Glückwunsch.", "utf16le");
+        const at = wasm.indexOf(oldText);
+        check(at >= 0 && wasm.indexOf(oldText, at + 1) < 0, "hangman.wasm does not hold the win message once");
+        Buffer.from("Glückwunsch!", "utf16le").copy(wasm, at);
+        writeFileSync(path.join(program, "hangman.wasm"), wasm);
+        writeFileSync(path.join(program, "hangman.js"),
+            readFileSync(path.join(site, named(/^hangman\.[0-9a-f]{16}\.js$/)), "utf8") + "\nself.hangmanRelease = 2;\n");
+        copyFileSync(path.join(site, named(/^mask\.[0-9a-f]{16}\.woff$/)), path.join(program, "mask.woff"));
+        for (const file of ["index.html", "hangman.css", "start.js", `${WORKER}.in`])
+            copyFileSync(path.join(projectRoot, "web", file), path.join(sources, file));
+        const page = readFileSync(path.join(sources, "index.html"), "utf8");
+        writeFileSync(path.join(sources, "index.html"), page.replace("<title>Hangman</title>", "<title>Hangman 2</title>"));
+        const made = spawnSync("/usr/bin/python3", [path.join(projectRoot, "web", "release.py"), program, sources, site,
+            path.join(work, "files.txt")], { encoding: "utf8" });
+        check(made.status === 0, `release.py failed: ${made.stderr}`);
+    } finally {
+        rmSync(work, { recursive: true, force: true });
+    }
 }
 
 // Which release each of the page's own files is: index.html's title, hangman.js's mark, and the

@@ -2,8 +2,8 @@
 """web/serve.py answers a browser that asks whether its copy of a file is still current: "not
 modified" for the very bytes it holds, and the new bytes for a file rewritten since, even within
 the same second and with the same modification time. A file precompressed beside itself by
-web/precompress.py goes as brotli or gzip to a browser that accepts them, and as it is to one
-that does not.
+web/release.py goes as brotli or gzip to a browser that accepts them, and as it is to one that
+does not. A file named by its content is kept for good; the page and the worker are asked anew.
 
     test_serve.py
 """
@@ -17,7 +17,9 @@ import tempfile
 
 WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
 SERVE = os.path.join(WEB, "serve.py")
-PRECOMPRESS = os.path.join(WEB, "precompress.py")
+sys.path.insert(0, WEB)
+sys.dont_write_bytecode = True  # nothing written into the sources
+from release import precompress  # noqa: E402 (the release's own way, found beside serve.py)
 
 failures = []
 
@@ -61,7 +63,7 @@ def check_precompressed(port, folder):
     text = b"const words = [" + b'"Galgen", ' * 2000 + b"];\n"
     with open(script, "wb") as out:
         out.write(text)
-    subprocess.run([sys.executable, PRECOMPRESS, script], check=True)
+    precompress(script)
     # (what the browser accepts, the coding it must get)
     table = [("br, gzip, deflate", "br"), ("gzip, deflate", "gzip"), ("gzip;q=0, br;q=1.0", "br"),
              ("br;q=0, gzip", "gzip"), ("br;q=0, gzip;q=0", None), ("identity", None), (None, None), ("*", "br")]
@@ -88,9 +90,9 @@ def check_precompressed(port, folder):
     # The same bytes on every run of the tool.
     with open(script + ".br", "rb") as first_br, open(script + ".gz", "rb") as first_gz:
         first = first_br.read(), first_gz.read()
-    subprocess.run([sys.executable, PRECOMPRESS, script], check=True)
+    precompress(script)
     with open(script + ".br", "rb") as second_br, open(script + ".gz", "rb") as second_gz:
-        check((second_br.read(), second_gz.read()) == first, "precompress.py wrote other bytes the second time")
+        check((second_br.read(), second_gz.read()) == first, "precompressing again wrote other bytes")
     # The file written anew after its precompressed ones: they are not of it, and it goes as it is.
     with open(script, "ab") as out:
         out.write(b"// a later build\n")
@@ -136,6 +138,18 @@ def main():
             status, _, _ = get(port, "/missing.js")
             check(status == 404, f"a missing file: {status}")
             check_precompressed(port, folder)
+
+            # How long a browser may keep each: a file named by its content for good, the page,
+            # the worker and any other file only until it asks again.
+            named = os.path.join(folder, "hangman.0123456789abcdef.wasm")
+            with open(named, "wb") as out:
+                out.write(b"\0asm\1\0\0\0")
+            for path, expected in [("/hangman.0123456789abcdef.wasm", "public, max-age=31536000, immutable"),
+                                   ("/", "no-cache"), ("/index.html", "no-cache"), ("/serviceworker.js", "no-cache"),
+                                   ("/hangman.js", "no-cache")]:
+                status, headers, _ = get(port, path)
+                check(status == 200 and headers.get("Cache-Control") == expected,
+                      f"{path}: {status}, Cache-Control {headers.get('Cache-Control')!r}, expected {expected!r}")
         finally:
             server.terminate()
             server.wait(timeout=10)
