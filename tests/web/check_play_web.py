@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Checks `scripts/play --web` as a player uses it, on a fresh copy of the project, so that what
 it serves is what it builds itself: it builds the browser edition, prints the address and the
-folder it serves, each on a line of its own, serves the page, its .wasm and its service worker
-(for playing offline) on 127.0.0.1 alone, and stops cleanly on Ctrl+C.
+folder it serves, each on a line of its own, serves the page, its .wasm, its service worker and
+every other file of the release zip on 127.0.0.1 alone, the page is kept for playing offline and
+plays a round reloaded with no network (tests/web/offline.mjs in Chromium, at that address), and
+it stops cleanly on Ctrl+C.
 
     check_play_web.py PROJECT_ROOT
 """
@@ -100,6 +102,27 @@ def check(root):
             fail(f"the service worker: {status} {kind}")
     except urllib.error.HTTPError as error:
         fail(f"the service worker: {error.code}")
+    # Every file of the release zip (what the build lists for it), as the folder holds it; the
+    # precompressed ones are sent in the place of theirs, and are no address of their own.
+    listed = os.path.join(root, "build-web", "web", "release-files.txt")
+    with open(listed, encoding="utf-8") as names:
+        released = [name.strip() for name in names if name.strip() and not name.strip().endswith((".gz", ".br"))]
+    if len(released) < 10:
+        fail(f"the release lists {len(released)} files")
+    for name in released:
+        try:
+            status, _, body = fetch(address + name)
+            with open(os.path.join(folder, name), "rb") as file:
+                if status != 200 or body != file.read():
+                    fail(f"{name}: {status}, not the folder's bytes")
+        except urllib.error.HTTPError as error:
+            fail(f"{name}: {error.code}")
+    # Kept for playing offline, and a round played after a reload with no network.
+    offline = subprocess.run(["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "offline.mjs"),
+                              "--address", address, "offline"], capture_output=True, text=True, timeout=120)
+    if offline.returncode != 0:
+        fail(f"offline play at {address}: {(offline.stdout + offline.stderr).strip()[-500:]}")
+
     # Served on loopback only: no other address of this machine answers on the port.
     port = int(address.rsplit(":", 1)[1].rstrip("/"))
     others = [other for other in subprocess.run(["hostname", "-I"], capture_output=True, text=True).stdout.split()

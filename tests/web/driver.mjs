@@ -1,7 +1,8 @@
 // What the browser drivers share: a table of tests by name, and the command line that names
 // them or runs one of them on a built site.
 //
-// Usage: DRIVER --site FOLDER NAME   runs one test
+// Usage: DRIVER --site FOLDER NAME   runs one test on the folder, served by web/serve.py
+//        DRIVER --address URL NAME   runs one test on the game served there (scripts/play --web)
 //        DRIVER --list               names the tests, one a line
 import { cpSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -17,37 +18,39 @@ export function testTable() {
     return { tests, test };
 }
 
-// The command line: `{ site, name }` of the test to run, or the exit status once the tests have
-// been listed or the usage told.
-export function commandLine(tests) {
+// The command line: `{ site, name }` (or `{ address, name }`) of the test to run, or the exit
+// status once the tests have been listed or the usage told.
+export function commandLine(tests, { address: takesAddress = false } = {}) {
     const args = process.argv.slice(2);
     if (args[0] === "--list") {
         console.log(Object.keys(tests).join("\n"));
         return 0;
     }
-    const siteAt = args.indexOf("--site");
-    const site = siteAt >= 0 ? args[siteAt + 1] : undefined;
-    const name = args.filter((_, i) => i !== siteAt && i !== siteAt + 1)[0];
-    if (!site || !tests[name]) {
-        console.error(`usage: ${path.basename(process.argv[1])} --site FOLDER NAME | --list`);
+    const option = args[0];
+    const value = args[1];
+    const name = args[2];
+    const known = option === "--site" || (takesAddress && option === "--address");
+    if (!known || !value || !tests[name] || args.length !== 3) {
+        console.error(`usage: ${path.basename(process.argv[1])} --site FOLDER NAME${takesAddress ? " | --address URL NAME" : ""} | --list`);
         return 2;
     }
-    return { site, name };
+    return option === "--site" ? { site: value, name } : { address: value, name };
 }
 
 async function runOne(tests) {
-    const chosen = commandLine(tests);
+    const chosen = commandLine(tests, { address: true });
     if (typeof chosen === "number")
         return chosen;
-    const { site, name } = chosen;
+    const { site, address, name } = chosen;
     const { body, options } = tests[name];
+    check(!(address && options.ownSite), `${name} changes the site it plays, which a served address does not let it`);
     const copy = options.ownSite ? mkdtempSync(path.join(tmpdir(), "hangman-site-")) : null;
     if (copy)
         cpSync(site, copy, { recursive: true });
     // Only a test run needs the browser (npm ci in tests/web); listing the tests does not.
     const { Session } = await import("./session.mjs");
     try {
-        const session = await Session.start(copy ?? site, options);
+        const session = await Session.start(copy ?? site, { ...options, address });
         try {
             await body(session);
             check(session.errors.length === 0, `the page reported errors: ${session.errors.join("; ")}`);

@@ -61,10 +61,14 @@ export class Session {
 
     // `query`: the address's query, such as "?allein"; `device`: more of the browser context's
     // options (a phone's, a colour scheme).
-    async begin(site, { scale = 1, viewport = { width: 800, height: 450 }, query = "", device = {} }) {
+    // `address`: the game as served elsewhere (scripts/play --web), in the place of the folder.
+    async begin(site, { scale = 1, viewport = { width: 800, height: 450 }, query = "", device = {}, address }) {
         const session = this;
         session.site = site;
-        ({ server: session.server, address: session.address } = await serve(site));
+        if (address)
+            session.address = address;
+        else
+            ({ server: session.server, address: session.address } = await serve(site));
         session.browser = await chromium.launch({
             executablePath: BROWSER,
             args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
