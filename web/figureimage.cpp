@@ -103,10 +103,11 @@ void FigureImage::fitElement(const Layout& layout)
     element_["style"].set("height", val(std::to_string(layout.height / layout.cssPixel) + "px"));
     element_["style"].set("imageRendering", val(devicePixelRatio() < 1 ? "auto" : ""));
     // Where the layout puts the picture between two device pixels (a share of the screen, a
-    // ratio such as 2.625), it moves to the one before, or the browser would smooth it.
+    // ratio such as 2.625), it moves to the one before, or the browser would smooth it. The
+    // form's place is whole pixels.
+    element_["style"].set("transform", std::string());
     if (!layout.fill)
         return;
-    element_["style"].set("transform", std::string());
     const val at = element_.call<val>("getBoundingClientRect");
     const auto offset = [&](double css) {
         const double device = css * layout.cssPixel;

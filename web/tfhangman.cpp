@@ -267,11 +267,11 @@ void TFHangman::setText(Control control, std::u16string_view text)
 
 void TFHangman::setVisible(Control control, bool visible)
 {
-    // A hidden control that held the focus leaves it to the window, so that no control has it
-    // and Tab starts again from the first one.
     // The round is over: its pad's marks go.
     if (control == Control::Edeingabe && !visible)
         clearMarks();
+    // A hidden control that held the focus leaves it to the window, so that no control has it
+    // and Tab starts again from the first one.
     if (!visible && hasFocus(control)) {
         val options = val::object();
         options.set("preventScroll", true);

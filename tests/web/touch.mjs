@@ -5,9 +5,9 @@
 //
 // Usage: touch.mjs --site FOLDER NAME   runs one test
 //        touch.mjs --list               names the tests, one a line
-import { check } from "./checks.mjs";
+import { FIGURE, check } from "./checks.mjs";
 import { runDriver, testTable } from "./driver.mjs";
-import { checkFittedFigure } from "./figurecheck.mjs";
+import { checkFigure, checkFittedFigure } from "./figurecheck.mjs";
 
 const { tests, test } = testTable();
 
@@ -260,5 +260,28 @@ test("touch_alone_links", async s => {
     }
     check((await s.focused()) === "", `alone, the game gave the focus to "${await s.focused()}", raising the keyboard`);
 }, { ...DEVICES.phone, query: "?allein" });
+
+test("touch_and_back", async s => {
+    // A desk's window made narrower than the form takes the touch layout, and wide again the
+    // form's, mid-round: the figure fitted, then in the form's place pixel for pixel.
+    await s.startRound("anna");
+    await s.guesses("qwxy");
+    const layout = () => s.page.evaluate(() => getComputedStyle(document.getElementById("FHangman")).getPropertyValue("--layout").trim());
+    const madeAnew = width => s.page.waitForFunction(width => {
+        const picture = document.getElementById("ImHangman");
+        return innerWidth === width && Math.abs(picture.width - picture.getBoundingClientRect().width * devicePixelRatio) < 0.5;
+    }, width);
+    await s.page.setViewportSize({ width: 400, height: 700 });
+    await madeAnew(400);
+    check((await layout()) === "touch", `a window 400 pixels wide has the layout "${await layout()}"`);
+    checkFittedFigure(await s.figure(), 4, { dpr: 1, when: "narrow" });
+    await s.page.setViewportSize({ width: 800, height: 450 });
+    await s.page.waitForFunction(() => document.getElementById("ImHangman").width === 265);
+    check((await layout()) === "", `a window 800 pixels wide has the layout "${await layout()}"`);
+    const place = await s.rect("ImHangman");
+    check(JSON.stringify([place.left, place.top, place.width, place.height]) === JSON.stringify([FIGURE.left, FIGURE.top, FIGURE.width, FIGURE.height]),
+        `wide again, the picture stands at ${JSON.stringify(place)}`);
+    checkFigure(await s.figure(), 4);
+});
 
 await runDriver(tests);
