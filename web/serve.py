@@ -132,6 +132,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass  # one line per request would bury the address
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that goes away in the middle of an answer (a closed tab, a test's end) is no
+        # fault of the server's; anything else is told as the standard server tells it.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser(description="Serves the browser edition on 127.0.0.1.")
     parser.add_argument("--port", type=int, default=0)
@@ -142,7 +151,7 @@ def main():
         sys.exit(f"serve.py: {folder} holds no index.html")
     handler = functools.partial(Handler, directory=folder)
     try:
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), handler)
+        server = Server(("127.0.0.1", options.port), handler)
     except OSError as error:
         sys.exit(f"serve.py: cannot serve on 127.0.0.1:{options.port}: {error.strerror}")
     server.daemon_threads = True

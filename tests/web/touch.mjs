@@ -230,7 +230,9 @@ test("touch_keyboard_up", async s => {
     // The system keyboard up while the word is typed: the screen above it is 360 x 290.
     await tap(s, "#MaskEdSuchwort");
     await s.page.setViewportSize({ width: 360, height: 290 });
-    await s.page.waitForFunction(() => innerHeight === 290);
+    // Until the page has heard of it (visualViewport's resize, which sets --screen-height).
+    await s.page.waitForFunction(() => innerHeight === 290
+        && getComputedStyle(document.documentElement).getPropertyValue("--screen-height").trim() === "290px");
     for (const id of ["MaskEdSuchwort", "BTOk"])
         expectWithin(await onScreen(s, `#${id}`), `with the keyboard up, ${id}`);
     check((await s.focused()) === "MaskEdSuchwort", "the secret-word box lost the focus");
@@ -267,12 +269,12 @@ test("touch_and_back", async s => {
     await s.startRound("anna");
     await s.guesses("qwxy");
     const layout = () => s.page.evaluate(() => getComputedStyle(document.getElementById("FHangman")).getPropertyValue("--layout").trim());
-    const madeAnew = width => s.page.waitForFunction(width => {
-        const picture = document.getElementById("ImHangman");
-        return innerWidth === width && Math.abs(picture.width - picture.getBoundingClientRect().width * devicePixelRatio) < 0.5;
-    }, width);
     await s.page.setViewportSize({ width: 400, height: 700 });
-    await madeAnew(400);
+    // Until the picture has been made anew at the room the layout gives it, wider than the form's.
+    await s.page.waitForFunction(() => {
+        const picture = document.getElementById("ImHangman");
+        return picture.width > 265 && Math.abs(picture.width - picture.getBoundingClientRect().width * devicePixelRatio) < 0.5;
+    });
     check((await layout()) === "touch", `a window 400 pixels wide has the layout "${await layout()}"`);
     checkFittedFigure(await s.figure(), 4, { dpr: 1, when: "narrow" });
     await s.page.setViewportSize({ width: 800, height: 450 });
