@@ -152,14 +152,16 @@ void PlayAloneTest::sampledListIsCheckedWhole()
 }
 
 // Sampling finds too few words in these, and the list is read whole before the window shows:
-// the one word, or the problem as it is told without sampling.
+// the one word, or the problem as it is told without sampling. (Sampling the one word's list
+// finds it now and then: each of the 1,024 places tried keeps its line with a chance of 4 in
+// 400,011, about one run in a hundred. The word is then played from the sample, the same.)
 void PlayAloneTest::listsWithFewWordsAreReadWhole()
 {
     QTemporaryDir folder;
     const std::string filler(200000, 'x');
     const QString one = written(folder, "ein-wort.txt", filler + "\nIgel\n" + filler + "\n");
     hangman::LoadedWords loaded = load(one);
-    QVERIFY(loaded.words && !loaded.words->isSampling());
+    QVERIFY(loaded.words);
     QCOMPARE(loaded.words->next(), std::string("Igel"));
     QCOMPARE(loaded.words->next(), std::string("Igel"));
 
