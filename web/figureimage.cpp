@@ -1,6 +1,7 @@
 #include "figureimage.h"
 
 #include "domtext.h"
+#include "layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,9 +71,7 @@ FigureImage::FigureImage(val element)
 FigureImage::Layout FigureImage::measured() const
 {
     const double ratio = devicePixelRatio();
-    const val style = val::global("window").call<val>("getComputedStyle", element_);
-    const bool fill = style.call<std::string>("getPropertyValue", std::string("--figure")).find("fill") != std::string::npos;
-    if (!fill) {
+    if (!inTouchLayout(element_)) {
         const int width = devicePixels(kCssWidth);
         const int height = devicePixels(kCssHeight);
         return {width, height, {{}, {0, 0, width, height}}, std::max(ratio, 1.0), false};

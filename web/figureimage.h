@@ -6,8 +6,8 @@
 // PixelCanvas is copied to it at once. The colours are the page's CSS system colours.
 //
 // In the form's layout the picture has the form's size and the figure its coordinates in
-// device pixels. Where the layout gives the picture the room it has (hangman.css sets --figure
-// to fill), the surface takes that room in whole device pixels and the figure is fitted to it.
+// device pixels. In the touch layout (layout.h), which gives the picture the room it has, the
+// surface takes that room in whole device pixels and the figure is fitted to it.
 
 #include "canvas.h"
 #include "figurecolours.h"

@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "domtext.h"
+#include "layout.h"
 #include "playalone.h"
 #include "spokenstate.h"
 
@@ -203,12 +204,6 @@ void TFHangman::padKey(char16_t letter)
     EdeingabeKeyUp(kComposingKey, false);
 }
 
-bool TFHangman::touchLayout() const
-{
-    const val style = val::global("window").call<val>("getComputedStyle", window_);
-    return style.call<std::string>("getPropertyValue", std::string("--layout")).find("touch") != std::string::npos;
-}
-
 void TFHangman::markTried(std::u16string_view guess)
 {
     if (guess.empty())
@@ -284,7 +279,7 @@ void TFHangman::focus(Control control)
 {
     // Where a finger plays, the guess box with the focus would raise the system's keyboard
     // over the pad: the player taps the box for that.
-    if (control == Control::Edeingabe && touchLayout())
+    if (control == Control::Edeingabe && inTouchLayout(window_))
         return;
     element(control).call<void>("focus");
 }

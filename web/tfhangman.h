@@ -72,8 +72,6 @@ private:
     bool hasFocus(hangman::Control control) const;
     // The first (or last) shown control that takes the focus, if any.
     std::optional<hangman::Control> shownInTabOrder(bool last) const;
-    // The touch layout is the page's (hangman.css): a finger plays.
-    bool touchLayout() const;
     // Marks the pad's key of a guess as tried, for the eye and for a screen reader; and takes
     // every mark away.
     void markTried(std::u16string_view guess);
