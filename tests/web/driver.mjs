@@ -37,6 +37,21 @@ export function commandLine(tests, { address: takesAddress = false } = {}) {
     return option === "--site" ? { site: value, name } : { address: value, name };
 }
 
+// Runs one test's body and says how it went, as every driver says it: its exit status, 0 when
+// it passed.
+export async function reported(name, body) {
+    try {
+        await body();
+        console.log(`${name}: passed`);
+        return 0;
+    } catch (error) {
+        console.error(`${name}: FAILED: ${error.message}`);
+        if (error.name !== "CheckFailed")
+            console.error(error.stack);
+        return 1;
+    }
+}
+
 async function runOne(tests) {
     const chosen = commandLine(tests, { address: true });
     if (typeof chosen === "number")
@@ -52,15 +67,10 @@ async function runOne(tests) {
     try {
         const session = await Session.start(copy ?? site, { ...options, address });
         try {
-            await body(session);
-            check(session.errors.length === 0, `the page reported errors: ${session.errors.join("; ")}`);
-            console.log(`${name}: passed`);
-            return 0;
-        } catch (error) {
-            console.error(`${name}: FAILED: ${error.message}`);
-            if (error.name !== "CheckFailed")
-                console.error(error.stack);
-            return 1;
+            return await reported(name, async () => {
+                await body(session);
+                check(session.errors.length === 0, `the page reported errors: ${session.errors.join("; ")}`);
+            });
         } finally {
             await session.stop();
         }

@@ -11,7 +11,7 @@ import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 
 import { check } from "./checks.mjs";
-import { commandLine } from "./driver.mjs";
+import { commandLine, reported } from "./driver.mjs";
 import { checkFigure, checkFittedFigure } from "./figurecheck.mjs";
 import { decodePng } from "./png.mjs";
 
@@ -205,18 +205,13 @@ async function main() {
     const { server, address } = await serve(site);
     const engine = new Engine();
     try {
-        await engine.start(address, size);
-        const layout = await engine.evaluate(() => getComputedStyle(document.getElementById("FHangman")).getPropertyValue("--layout").trim());
-        check((layout === "touch") === (way === byTaps), `the page's layout is "${layout}" in a window of ${size.width} x ${size.height}`);
-        await playRounds(engine, way);
-        check(engine.errors.length === 0, `the page reported errors: ${engine.errors.join("; ")}`);
-        console.log(`${name}: passed`);
-        return 0;
-    } catch (error) {
-        console.error(`${name}: FAILED: ${error.message}`);
-        if (error.name !== "CheckFailed")
-            console.error(error.stack);
-        return 1;
+        return await reported(name, async () => {
+            await engine.start(address, size);
+            const layout = await engine.evaluate(() => getComputedStyle(document.getElementById("FHangman")).getPropertyValue("--layout").trim());
+            check((layout === "touch") === (way === byTaps), `the page's layout is "${layout}" in a window of ${size.width} x ${size.height}`);
+            await playRounds(engine, way);
+            check(engine.errors.length === 0, `the page reported errors: ${engine.errors.join("; ")}`);
+        });
     } finally {
         await engine.stop();
         server.kill("SIGTERM");
