@@ -3,67 +3,13 @@
 #include "utf8.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <type_traits>
-#include <vector>
 
 namespace hangman::wire {
 namespace {
 
 constexpr std::string_view kVersion = "1 ";
 constexpr int kControls = 6;
-
-// UTF-16 as UTF-8; nothing for a lone surrogate.
-std::optional<std::string> utf8Of(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        char32_t code = text[at];
-        if (code >= 0xD800 && code <= 0xDBFF) {
-            if (at + 1 == text.size() || text[at + 1] < 0xDC00 || text[at + 1] > 0xDFFF)
-                return std::nullopt;
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[++at] - 0xDC00);
-        } else if (code >= 0xDC00 && code <= 0xDFFF) {
-            return std::nullopt;
-        }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
-
-// Strict UTF-8 as UTF-16; nothing for anything malformed.
-std::optional<std::u16string> utf16Of(std::string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::optional<char32_t> code = utf8::decodeOne(text, at);
-        if (!code)
-            return std::nullopt;
-        if (*code < 0x10000) {
-            out += static_cast<char16_t>(*code);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((*code - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((*code - 0x10000) & 0x3FF));
-        }
-    }
-    return out;
-}
 
 bool sendable(Control control)
 {
@@ -116,7 +62,7 @@ public:
     {
         if (rest_.empty() || rest_[0] != ' ')
             return std::nullopt;
-        const std::optional<std::u16string> text = utf16Of(rest_.substr(1));
+        const std::optional<std::u16string> text = utf8::toUtf16Exactly(rest_.substr(1));
         rest_ = {};
         return text;
     }
@@ -141,7 +87,7 @@ std::optional<std::string> encode(const Message& message)
     const bool written = std::visit([&line](const auto& part) {
         using Part = std::decay_t<decltype(part)>;
         const auto withText = [&line](char kind, std::string head, std::u16string_view text) {
-            const std::optional<std::string> bytes = utf8Of(text);
+            const std::optional<std::string> bytes = utf8::fromUtf16(text);
             if (!bytes)
                 return false;
             line += kind + head + ' ' + *bytes;

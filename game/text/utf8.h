@@ -41,8 +41,28 @@ inline std::optional<char32_t> decodeOne(std::string_view text, std::size_t& at)
     return value;
 }
 
+// One code point as UTF-16 at `out`, one unit or a surrogate pair; the place after it.
+template <typename Out>
+Out putUtf16(char32_t character, Out out)
+{
+    if (character < 0x10000) {
+        *out++ = static_cast<char16_t>(character);
+        return out;
+    }
+    const char32_t above = character - 0x10000;
+    *out++ = static_cast<char16_t>(0xD800 + (above >> 10));
+    *out++ = static_cast<char16_t>(0xDC00 + (above & 0x3FF));
+    return out;
+}
+
 // The text in UTF-16. What is not UTF-8 becomes U+FFFD: one for each byte that cannot begin a
 // character, or for a broken sequence's first byte and the continuation bytes after it.
 std::u16string toUtf16(std::string_view text);
+
+// The same for a text that must be UTF-8 throughout: nothing when any of it is not.
+std::optional<std::u16string> toUtf16Exactly(std::string_view text);
+
+// UTF-16 as UTF-8; nothing for a surrogate without its pair.
+std::optional<std::string> fromUtf16(std::u16string_view text);
 
 } // namespace hangman::utf8

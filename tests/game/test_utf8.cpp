@@ -1,6 +1,7 @@
 #include "check.h"
 #include "utf8.h"
 
+#include <optional>
 #include <string>
 
 using namespace hangman;
@@ -38,4 +39,27 @@ TEST_CASE(toUtf16)
         const checks::Row row(converted.name);
         CHECK_EQUAL(utf8::toUtf16(converted.bytes), converted.units);
     }
+}
+
+// Strictly: the rows that are UTF-8 throughout convert as above and back to their very bytes;
+// every row with a U+FFFD in its units came from bytes that are not, and gives nothing.
+TEST_CASE(toUtf16ExactlyAndBack)
+{
+    for (const Converted& converted : kConverted) {
+        const checks::Row row(converted.name);
+        const bool wellFormed = converted.units.find(u'\uFFFD') == std::u16string::npos;
+        const std::optional<std::u16string> units = utf8::toUtf16Exactly(converted.bytes);
+        CHECK_EQUAL(units.has_value(), wellFormed);
+        if (wellFormed) {
+            CHECK_EQUAL(*units, converted.units);
+            CHECK_EQUAL(utf8::fromUtf16(converted.units).value_or("(nothing)"), converted.bytes);
+        }
+    }
+}
+
+TEST_CASE(fromUtf16RefusesALoneSurrogate)
+{
+    for (const std::u16string& lone : {std::u16string(u"a") + char16_t(0xD800), std::u16string(1, char16_t(0xDC00)) + u"b",
+                                       std::u16string(1, char16_t(0xD83D)) + u"x"})
+        CHECK(!utf8::fromUtf16(lone).has_value());
 }
