@@ -59,7 +59,12 @@ void GameSteps::MaskEdSuchwortKeyDown(std::uint16_t key)
 void GameSteps::EdeingabeKeyDown(std::uint16_t key)
 {
     if (phase() == Phase::Guessing)
-        controls_.setText(Control::Edeingabe, key == kEnter ? u" " : u"");
+        controls_.setText(Control::Edeingabe, guessBoxAfterKeyDown(key));
+}
+
+std::u16string_view GameSteps::guessBoxAfterKeyDown(std::uint16_t key)
+{
+    return key == kEnter ? u" " : u"";
 }
 
 void GameSteps::EdeingabeKeyUp(std::u16string_view boxText)

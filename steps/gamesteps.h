@@ -51,6 +51,9 @@ public:
     // Key press in the guess box: empties it, or leaves a blank there for Enter, before the box
     // takes the key's character.
     void EdeingabeKeyDown(std::uint16_t key);
+    // What a key's press leaves in the guess box while a round runs, for a device that guesses in
+    // a round another device runs.
+    static std::u16string_view guessBoxAfterKeyDown(std::uint16_t key);
     // Key release in the guess box, with the text the box held then: its character is the guess.
     void EdeingabeKeyUp(std::u16string_view boxText);
     // Back to word entry after a round is won or lost.

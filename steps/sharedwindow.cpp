@@ -29,12 +29,15 @@ std::u16string SharedControls::text(Control control) const
 void SharedControls::setText(Control control, std::u16string_view text)
 {
     local_.setText(control, text);
+    if (control != Control::MaskEdSuchwort)
+        texts_[static_cast<std::size_t>(control)] = std::u16string(text);
     send(wire::Text{control, std::u16string(text)});
 }
 
 void SharedControls::setVisible(Control control, bool visible)
 {
     local_.setVisible(control, visible);
+    shown_[static_cast<std::size_t>(control)] = visible;
     send(wire::Shown{control, visible});
 }
 
@@ -50,6 +53,7 @@ void SharedControls::clickOk()
 
 void SharedControls::showMessage(std::u16string_view text)
 {
+    openMessage_ = std::u16string(text);
     send(wire::ShowMessage{std::u16string(text)});
     local_.showMessage(text);
 }
@@ -75,6 +79,37 @@ void SharedControls::stateChanged()
     send(wire::StateChanged{});
 }
 
+void SharedControls::resend() const
+{
+    for (std::size_t at = 0; at < shown_.size(); ++at) {
+        const auto control = static_cast<Control>(at);
+        if (shown_[at])
+            send(wire::Shown{control, *shown_[at]});
+        if (texts_[at])
+            send(wire::Text{control, *texts_[at]});
+    }
+    send(wire::Clear{});
+    for (const wire::Message& drawing : drawn_)
+        send(drawing);
+    send(wire::StateChanged{});
+    if (openMessage_)
+        send(wire::ShowMessage{*openMessage_});
+}
+
+void SharedControls::messageClosed()
+{
+    openMessage_.reset();
+}
+
+void SharedControls::keepDrawing(const wire::Message& drawing)
+{
+    if (std::holds_alternative<wire::Clear>(drawing))
+        drawn_.clear();
+    else if (drawn_.size() < kMostDrawings)
+        drawn_.push_back(drawing);
+    send(drawing);
+}
+
 SharedControls::SharedCanvas::SharedCanvas(SharedControls& owner)
     : owner_(owner)
 {
@@ -83,31 +118,31 @@ SharedControls::SharedCanvas::SharedCanvas(SharedControls& owner)
 void SharedControls::SharedCanvas::setBrush(Brush brush)
 {
     owner_.local_.figure().setBrush(brush);
-    owner_.send(wire::SetBrush{brush});
+    owner_.keepDrawing(wire::SetBrush{brush});
 }
 
 void SharedControls::SharedCanvas::moveTo(Point to)
 {
     owner_.local_.figure().moveTo(to);
-    owner_.send(wire::MoveTo{to});
+    owner_.keepDrawing(wire::MoveTo{to});
 }
 
 void SharedControls::SharedCanvas::lineTo(Point to)
 {
     owner_.local_.figure().lineTo(to);
-    owner_.send(wire::LineTo{to});
+    owner_.keepDrawing(wire::LineTo{to});
 }
 
 void SharedControls::SharedCanvas::ellipse(Box box)
 {
     owner_.local_.figure().ellipse(box);
-    owner_.send(wire::Ellipse{box});
+    owner_.keepDrawing(wire::Ellipse{box});
 }
 
 void SharedControls::SharedCanvas::rectangle(Box box)
 {
     owner_.local_.figure().rectangle(box);
-    owner_.send(wire::Clear{});
+    owner_.keepDrawing(wire::Clear{});
 }
 
 RemoteWindow::RemoteWindow(GameControls& window)
@@ -118,8 +153,11 @@ RemoteWindow::RemoteWindow(GameControls& window)
 bool RemoteWindow::take(std::string_view line)
 {
     const std::optional<wire::Message> message = wire::decode(line);
-    if (!message)
-        return false;
+    return message && take(*message);
+}
+
+bool RemoteWindow::take(const wire::Message& message)
+{
     return std::visit([this, &message](const auto& part) {
         using Part = std::decay_t<decltype(part)>;
         if constexpr (std::is_same_v<Part, wire::Text>) {
@@ -132,17 +170,18 @@ bool RemoteWindow::take(std::string_view line)
             window_.stateChanged();
         } else if constexpr (std::is_same_v<Part, wire::Clear>) {
             drawn_.clear();
-            draw(*message);
-        } else if constexpr (std::is_same_v<Part, wire::KeyDown> || std::is_same_v<Part, wire::KeyUp>) {
-            return false; // the other way round
+            draw(message);
+        } else if constexpr (std::is_same_v<Part, wire::KeyDown> || std::is_same_v<Part, wire::KeyUp>
+                             || std::is_same_v<Part, wire::Standing> || std::is_same_v<Part, wire::HandOver>) {
+            return false; // the other way round, or the devices' own
         } else {
             if (drawn_.size() == kMostDrawings)
                 return false;
-            drawn_.push_back(*message);
-            draw(*message);
+            drawn_.push_back(message);
+            draw(message);
         }
         return true;
-    }, *message);
+    }, message);
 }
 
 void RemoteWindow::draw(const wire::Message& drawing)

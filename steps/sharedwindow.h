@@ -15,7 +15,9 @@
 #include "gamesteps.h"
 #include "wire.h"
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,12 @@ public:
     bool renewFigure() override;
     void stateChanged() override;
 
+    // The other device has come (back): everything its window shows is sent again, as it stands
+    // now, the open message included.
+    void resend() const;
+    // The message this window showed has been closed here.
+    void messageClosed();
+
 private:
     // The local window's canvas, each drawing also sent. The steps draw a rectangle only to
     // clear the figure, which the other device does over its own picture.
@@ -58,23 +66,31 @@ private:
     };
 
     void send(const wire::Message& message) const;
+    void keepDrawing(const wire::Message& drawing);
 
     GameControls& local_;
     Send send_;
     SharedCanvas canvas_{*this};
+    // What the other device's window shows, as sent: each control's text and visibility (where
+    // set), the drawings since the figure was last cleared, the open message.
+    std::array<std::optional<std::u16string>, 6> texts_;
+    std::array<std::optional<bool>, 6> shown_;
+    std::vector<wire::Message> drawn_;
+    std::optional<std::u16string> openMessage_;
 };
+
+// The most drawings kept since the figure was last cleared, for drawing it anew: far more than a
+// round's eleven strokes.
+inline constexpr std::size_t kMostDrawings = 256;
 
 class RemoteWindow {
 public:
-    // The most drawings kept since the figure was last cleared, for drawing it anew: far more
-    // than a round's eleven strokes.
-    static constexpr std::size_t kMostDrawings = 256;
-
     explicit RemoteWindow(GameControls& window);
 
     // Shows one message of the device that runs the round in this window; false, and nothing
     // changed, for a line that is no message of that device's (a guess key, anything malformed).
     bool take(std::string_view line);
+    bool take(const wire::Message& message);
     // This window's colours or picture have changed: its figure is made anew with what was drawn
     // since the last clearing.
     void figureOutdated();

@@ -116,9 +116,17 @@ std::optional<std::string> encode(const Message& message)
             line += 'S';
         } else if constexpr (std::is_same_v<Part, KeyDown>) {
             line += 'D' + numbers({part.key});
-        } else {
-            static_assert(std::is_same_v<Part, KeyUp>);
+        } else if constexpr (std::is_same_v<Part, KeyUp>) {
             return withText('U', "", part.boxText);
+        } else if constexpr (std::is_same_v<Part, Standing>) {
+            if (part.round < 1)
+                return false;
+            line += 'A' + numbers({part.round, part.runs ? 1 : 0});
+        } else {
+            static_assert(std::is_same_v<Part, HandOver>);
+            if (part.round < 1)
+                return false;
+            line += 'N' + numbers({part.round});
         }
         return true;
     }, message);
@@ -187,6 +195,17 @@ std::optional<Message> decode(std::string_view line)
     case 'U':
         if (const auto text = fields.text())
             message = KeyUp{*text};
+        break;
+    case 'A': {
+        const auto round = fields.number(1, kMaxRound);
+        const auto runs = fields.number(0, 1);
+        if (all(round, runs))
+            message = Standing{*round, *runs == 1};
+        break;
+    }
+    case 'N':
+        if (const auto round = fields.number(1, kMaxRound))
+            message = HandOver{*round};
         break;
     default:
         break;

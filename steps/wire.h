@@ -15,6 +15,10 @@
 //     1 S                      the window shows a new state of the round (for a screen reader)
 //     1 D <key>                the guess box's key pressed (its key code)
 //     1 U <text>               the guess box's key released, with what the box held then
+//     1 A <round> <0|1>        where this device stands: the number of its round, and whether it
+//                              runs that round (1) or guesses in it (0); said when the other
+//                              device comes (back)
+//     1 N <round>              the round is over: the other device runs the round of this number
 //
 // "1" is the format's version. A control is its number in hangman::Control; numbers are decimal
 // without a sign but for a minus; fields are one blank apart; a text runs to the message's end.
@@ -36,6 +40,8 @@ namespace hangman::wire {
 inline constexpr std::size_t kMaxBytes = 128 * 1024;
 // The figure's coordinates are within a few hundred; these are far beyond.
 inline constexpr int kMaxCoordinate = 100000;
+// Rounds are counted from 1; two players would play one a second for 68 years to reach this.
+inline constexpr int kMaxRound = 2147483647;
 
 struct Text {
     Control control;
@@ -81,8 +87,18 @@ struct KeyUp {
     std::u16string boxText;
     friend bool operator==(const KeyUp&, const KeyUp&) = default;
 };
+struct Standing {
+    int round;
+    bool runs;
+    friend bool operator==(const Standing&, const Standing&) = default;
+};
+struct HandOver {
+    int round;
+    friend bool operator==(const HandOver&, const HandOver&) = default;
+};
 
-using Message = std::variant<Text, Shown, SetBrush, MoveTo, LineTo, Ellipse, Clear, ShowMessage, StateChanged, KeyDown, KeyUp>;
+using Message = std::variant<Text, Shown, SetBrush, MoveTo, LineTo, Ellipse, Clear, ShowMessage, StateChanged, KeyDown, KeyUp, Standing,
+    HandOver>;
 
 // The message's line; nothing for one that cannot be sent: longer than kMaxBytes, a text of the
 // secret-word box, a coordinate or control out of range, or a text that is no UTF-16.

@@ -53,12 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = std::min(input.find('\n', start), input.size());
         const std::string_view line = input.substr(start, end - start);
         const std::optional<wire::Message> message = wire::decode(line);
-        const bool key = message && (std::holds_alternative<wire::KeyDown>(*message) || std::holds_alternative<wire::KeyUp>(*message));
+        // The guess keys go the other way; where a device stands is for the devices, not a window.
+        const bool key = message && (std::holds_alternative<wire::KeyDown>(*message) || std::holds_alternative<wire::KeyUp>(*message)
+                                     || std::holds_alternative<wire::Standing>(*message) || std::holds_alternative<wire::HandOver>(*message));
         const bool drawing = message && (std::holds_alternative<wire::SetBrush>(*message) || std::holds_alternative<wire::MoveTo>(*message)
                                          || std::holds_alternative<wire::LineTo>(*message) || std::holds_alternative<wire::Ellipse>(*message));
         if (message && std::holds_alternative<wire::Clear>(*message))
             drawings = 0;
-        const bool expected = message && !key && !(drawing && drawings == RemoteWindow::kMostDrawings);
+        const bool expected = message && !key && !(drawing && drawings == kMostDrawings);
         FUZZ_CHECK(remote.take(line) == expected, fuzzcheck::show(line));
         drawings += drawing && expected ? 1 : 0;
         start = end + 1;

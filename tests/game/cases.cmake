@@ -3,7 +3,7 @@
 # are tests/game/test_NAME.cpp on hangman_game; the steps' are tests/steps/test_NAME.cpp on
 # hangman_steps.
 set(HANGMAN_GAME_CASES round codepage utf8 gallows figurecolours pixelcanvas wordlist wordsampler)
-set(HANGMAN_STEPS_CASES options gamesteps fetchedlist wire sharedwindow)
+set(HANGMAN_STEPS_CASES options gamesteps fetchedlist wire sharedwindow onlinegame)
 # Cases that start threads, which the browser build has none of: natively and under Wine only.
 set(HANGMAN_THREADED_STEPS_CASES wholelist)
 # Both as LAYER/NAME, for the builds that run them all.

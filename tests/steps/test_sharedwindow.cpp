@@ -153,7 +153,7 @@ TEST_CASE(eachSideTakesOnlyItsOwnLines)
     // A flood of drawings is bounded: the remote window keeps no more than its most.
     hangman::RemoteWindow flooded(devices.guesser);
     std::size_t taken = 0;
-    for (std::size_t at = 0; at < hangman::RemoteWindow::kMostDrawings + 10; ++at)
+    for (std::size_t at = 0; at < hangman::kMostDrawings + 10; ++at)
         taken += flooded.take("1 M 1 1") ? 1U : 0U;
-    CHECK_EQUAL(taken, hangman::RemoteWindow::kMostDrawings);
+    CHECK_EQUAL(taken, hangman::kMostDrawings);
 }

@@ -33,6 +33,9 @@ TEST_CASE(eachMessageIsItsLineAndBack)
         {"a new state", StateChanged{}, "1 S"},
         {"a key pressed", KeyDown{229}, "1 D 229"},
         {"a key released with \u00e4", KeyUp{u"\u00e4"}, "1 U \xc3\xa4"},
+        {"running the first round", Standing{1, true}, "1 A 1 1"},
+        {"guessing in a late round", Standing{2147483647, false}, "1 A 2147483647 0"},
+        {"the next round handed over", HandOver{12}, "1 N 12"},
     };
     for (const Case& row : table) {
         const checks::Row named(row.name);
@@ -71,6 +74,10 @@ TEST_CASE(aLineThatIsNotExactlyAMessageIsRefused)
         {"an overlong sequence", "1 X \xc0\xaf"},
         {"a cut-off sequence", "1 T 2 \xc3"},
         {"one byte over the bound", tooLong},
+        {"round zero", "1 N 0"},
+        {"a round beyond 31 bits", "1 A 2147483648 1"},
+        {"a standing without its role", "1 A 3"},
+        {"a role of 2", "1 A 3 2"},
     };
     for (const auto& [name, line] : table) {
         const checks::Row named(name);
@@ -87,4 +94,6 @@ TEST_CASE(whatCannotBeSentIsNotWritten)
     CHECK(!encode(ShowMessage{std::u16string(kMaxBytes, u'a')}).has_value());
     CHECK(!encode(LineTo{{0, kMaxCoordinate + 1}}).has_value());
     CHECK(!encode(Ellipse{{-kMaxCoordinate - 1, 0, 1, 1}}).has_value());
+    CHECK(!encode(HandOver{0}).has_value());
+    CHECK(!encode(Standing{-1, true}).has_value());
 }
