@@ -35,7 +35,7 @@ windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip nsis wi
 # g++ for the icon tool; its play-tests run in Debian's Chromium, and their core in Firefox ESR
 # and in WebKitGTK's MiniBrowser (through WebKitWebDriver, on a virtual X server). Node.js and npm are the
 # machine's own when it has them, else Debian's.
-web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++ brotli)
+web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++ brotli node-qrcode-generator)
 web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb)
 # What the fuzz targets need (the fuzz preset, in the sanitize pass and scripts/fuzz): Debian's
 # clang and its compiler runtime, which holds libFuzzer and the sanitizers for clang.
