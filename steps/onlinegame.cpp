@@ -198,7 +198,12 @@ bool OnlineGame::showOther(const wire::Message& message)
         othersMessageOpen_ = true;
         keyHeld_ = false;
     }
-    return remote_->take(message);
+    if (!remote_->take(message))
+        return false;
+    // The round has started: this player guesses, and the guess box takes the keys.
+    if (const auto* shown = std::get_if<wire::Shown>(&message); shown && shown->control == Control::Edeingabe && shown->shown && !othersMessageOpen_)
+        window_.focus(Control::Edeingabe);
+    return true;
 }
 
 bool OnlineGame::take(std::string_view line)
@@ -236,6 +241,8 @@ std::u16string_view OnlineGame::status(Link link, Other other) const
         return onlinetexts::kRoomFull;
     case Link::RoomGone:
         return onlinetexts::kRoomGone;
+    case Link::Replaced:
+        return onlinetexts::kReplaced;
     case Link::Connected:
         break;
     }

@@ -28,8 +28,9 @@ namespace hangman {
 class OnlineGame {
 public:
     enum class Role { Runs, Guesses };
-    // The link to the other device as the transport knows it.
-    enum class Link { Connecting, Connected, Lost, RoomFull, RoomGone };
+    // The link to the other device as the transport knows it (Replaced: this device's seat was
+    // taken by another window of its own).
+    enum class Link { Connecting, Connected, Lost, RoomFull, RoomGone, Replaced };
     // Whether the other device is connected: not yet since this page opened the room, now, or
     // no longer.
     enum class Other { NotYet, Here, Gone };

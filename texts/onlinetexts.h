@@ -14,6 +14,7 @@ inline constexpr char16_t kYouGuess[] = u"Du rätst.";
 inline constexpr char16_t kOtherGone[] = u"Der andere Spieler ist nicht mehr verbunden. Er kann über den Link zurückkommen.";
 inline constexpr char16_t kReconnecting[] = u"Die Verbindung ist unterbrochen. Sie wird wieder aufgebaut …";
 inline constexpr char16_t kRoomFull[] = u"Dieser Raum ist voll: Hier spielen schon zwei.";
+inline constexpr char16_t kReplaced[] = u"Dieser Raum ist jetzt in einem anderen Fenster offen.";
 inline constexpr char16_t kRoomGone[] = u"Diesen Raum gibt es nicht mehr. Öffne einen neuen Raum.";
 
 } // namespace onlinetexts

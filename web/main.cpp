@@ -84,6 +84,26 @@ EMSCRIPTEN_KEEPALIVE void hangman_announce()
     FHangman->announce();
 }
 
+EMSCRIPTEN_KEEPALIVE void hangman_goOnline(int opened, int round, int runs)
+{
+    FHangman->goOnline(opened != 0, round, runs != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_lineArrived()
+{
+    FHangman->lineArrived();
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_otherPresent(int here)
+{
+    FHangman->otherPresent(here != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void hangman_linkChanged(int link)
+{
+    FHangman->linkChanged(link);
+}
+
 } // extern "C"
 
 int main()

@@ -17,6 +17,12 @@ MessageBox::MessageBox()
 
 void MessageBox::show(std::u16string_view text)
 {
+    // One box at a time: a second message (the other device's, come while this one is open)
+    // takes the open box's text.
+    if (dialog_["open"].as<bool>()) {
+        text_.set("textContent", jsText(text));
+        return;
+    }
     focusBefore_ = document()["activeElement"];
     // textContent: the word in the loss message is shown as text, never read as markup.
     text_.set("textContent", jsText(text));

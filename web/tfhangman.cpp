@@ -60,7 +60,8 @@ TFHangman::TFHangman()
     boxChanged(Control::Edeingabe);
     focus(Control::MaskEdSuchwort);
     const val search = val::global("location")["search"];
-    if (val::global("URLSearchParams").new_(search).call<bool>("has", val("allein")))
+    // A room's page plays in the room (online.js starts it), never alone.
+    if (val::module_property("onlineRoom").isNull() && val::global("URLSearchParams").new_(search).call<bool>("has", val("allein")))
         startAlone();
 }
 
@@ -109,20 +110,42 @@ bool TFHangman::hasFocus(Control control) const
     return document()["activeElement"].strictlyEquals(element(control));
 }
 
+bool TFHangman::guessing() const
+{
+    return online_ ? online_->guessing() : steps_.phase() == hangman::GameSteps::Phase::Guessing;
+}
+
+bool TFHangman::messageOpen() const
+{
+    return online_ ? online_->messageOpen() : steps_.phase() == hangman::GameSteps::Phase::Message;
+}
+
 void TFHangman::BTOkClick()
 {
+    if (online_) {
+        online_->BTOkClick();
+        return showOnlineStatus();
+    }
     steps_.BTOkClick();
 }
 
 void TFHangman::MaskEdSuchwortKeyDown(std::uint16_t key)
 {
+    if (online_) {
+        online_->MaskEdSuchwortKeyDown(key);
+        return showOnlineStatus();
+    }
     steps_.MaskEdSuchwortKeyDown(key);
 }
 
 void TFHangman::EdeingabeKeyDown(std::uint16_t key, bool composing)
 {
     // Emptying the box in the middle of a composition would end it before its character came.
-    if (!composing)
+    if (composing)
+        return;
+    if (online_)
+        online_->EdeingabeKeyDown(key);
+    else
         steps_.EdeingabeKeyDown(key);
 }
 
@@ -132,15 +155,22 @@ void TFHangman::EdeingabeKeyUp(std::uint16_t key, bool composing)
     // yet; a phone's keyboard composes every key and sends its own code for each.
     if (!composing || key == kComposingKey) {
         const std::u16string guess = text(Control::Edeingabe);
-        if (steps_.phase() == hangman::GameSteps::Phase::Guessing)
+        if (guessing())
             markTried(guess);
-        steps_.EdeingabeKeyUp(guess);
+        if (online_)
+            online_->EdeingabeKeyUp(guess);
+        else
+            steps_.EdeingabeKeyUp(guess);
     }
 }
 
 void TFHangman::messageClosed()
 {
     messages_.closed();
+    if (online_) {
+        online_->messageClosed();
+        return showOnlineStatus();
+    }
     steps_.messageClosed();
 }
 
@@ -165,7 +195,7 @@ void TFHangman::boxChanged(Control box)
 void TFHangman::pageActivated()
 {
     // The open message box keeps the focus.
-    if (steps_.phase() == hangman::GameSteps::Phase::Message)
+    if (messageOpen())
         return;
     const val active = document()["activeElement"];
     const bool noControl = active.isNull() || active.strictlyEquals(document()["body"]) || active.strictlyEquals(window_);
@@ -197,9 +227,9 @@ void TFHangman::padKey(char16_t letter)
     // The key's press empties the box, its character arrives there, and its release guesses,
     // as with a phone's keyboard's key; with a message open the tap goes nowhere, as a key
     // would go to the message.
-    if (steps_.phase() != hangman::GameSteps::Phase::Guessing)
+    if (!guessing())
         return;
-    steps_.EdeingabeKeyDown(kComposingKey);
+    EdeingabeKeyDown(kComposingKey, false);
     setText(Control::Edeingabe, std::u16string_view(&letter, 1));
     EdeingabeKeyUp(kComposingKey, false);
 }
@@ -234,7 +264,84 @@ void TFHangman::figureOutdated()
 {
     // The figure is made anew from the round's state, also while a message is up: it shows
     // behind the message, and drawing waits for nobody.
-    steps_.figureOutdated();
+    if (online_)
+        online_->figureOutdated();
+    else
+        steps_.figureOutdated();
+}
+
+void TFHangman::goOnline(bool opened, int round, bool runs)
+{
+    using Role = hangman::OnlineGame::Role;
+    opened_ = opened;
+    other_ = opened ? hangman::OnlineGame::Other::NotYet : hangman::OnlineGame::Other::Gone;
+    online_ = std::make_unique<hangman::OnlineGame>(
+        *this, round, runs ? Role::Runs : Role::Guesses, opened,
+        [](const std::string& line) { val::module_property("sendLine")(line); },
+        [this] { onlineRoleChanged(); });
+    onlineRoleChanged();
+    showOnlineStatus();
+}
+
+void TFHangman::lineArrived()
+{
+    if (!online_)
+        return;
+    // A line the game cannot take is dropped: the other device's page may be of another release.
+    online_->take(val::module_property("arrivedLine").as<std::string>());
+    showOnlineStatus();
+}
+
+void TFHangman::otherPresent(bool here)
+{
+    if (!online_)
+        return;
+    using Other = hangman::OnlineGame::Other;
+    if (here) {
+        other_ = Other::Here;
+        online_->otherCame();
+    } else if (other_ == Other::Here) {
+        other_ = Other::Gone;
+    }
+    showOnlineStatus();
+}
+
+void TFHangman::linkChanged(int link)
+{
+    using Link = hangman::OnlineGame::Link;
+    if (!online_ || link < 0 || link > static_cast<int>(Link::Replaced))
+        return;
+    link_ = static_cast<Link>(link);
+    if (link_ == Link::RoomGone)
+        val::module_property("showRoomGone")();
+    showOnlineStatus();
+}
+
+void TFHangman::onlineRoleChanged()
+{
+    if (!online_)
+        return;
+    const bool runs = online_->role() == hangman::OnlineGame::Role::Runs;
+    element(Control::MaskEdSuchwort).set("readOnly", !runs);
+    element(Control::BTOk).set("disabled", !runs);
+    element(Control::Edeingabe).set("readOnly", runs);
+    for (val& key : padKeys_)
+        key.set("disabled", runs);
+    elementById("padShift").set("disabled", runs);
+    val::module_property("keepStanding")(online_->round(), runs);
+}
+
+void TFHangman::showOnlineStatus()
+{
+    if (!online_)
+        return;
+    const std::u16string_view status = online_->status(link_, other_);
+    val line = elementById("onlineStatus");
+    // A live region speaks each change of its text: the same sentence again is not a change.
+    if (gameText(line["textContent"]) != status)
+        line.set("textContent", jsText(status));
+    using Other = hangman::OnlineGame::Other;
+    val::module_property("showInvite")(opened_ && other_ != Other::Here && link_ == hangman::OnlineGame::Link::Connected);
 }
 
 std::u16string TFHangman::text(Control control) const
@@ -287,7 +394,7 @@ void TFHangman::focus(Control control)
 void TFHangman::clickOk()
 {
     // Straight to the handler, as the button's click would be.
-    steps_.BTOkClick();
+    BTOkClick();
 }
 
 void TFHangman::showMessage(std::u16string_view text)

@@ -8,12 +8,14 @@
 #include "gamecontrols.h"
 #include "gamesteps.h"
 #include "messagebox.h"
+#include "onlinegame.h"
 #include "playalone.h"
 
 #include <emscripten/val.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +54,13 @@ public:
     void wordListArrived();
     // The frame that shows a new state has been painted: a screen reader is told the state now.
     void announce();
+    // Playing on two devices (online.js): from now on the round is this device's to run or the
+    // other's to show; a line from the other device (Module.arrivedLine); the other device come
+    // or gone; the link's new state (in the order of OnlineGame::Link).
+    void goOnline(bool opened, int round, bool runs);
+    void lineArrived();
+    void otherPresent(bool here);
+    void linkChanged(int link);
 
     // GameControls
     std::u16string text(hangman::Control control) const override;
@@ -76,6 +85,12 @@ private:
     // every mark away.
     void markTried(std::u16string_view guess);
     void clearMarks();
+    bool guessing() const;
+    bool messageOpen() const;
+    // Online: which controls take what on this device (the guesser's secret-word box and OK
+    // none, the runner's guess box and pad none), kept for a reload; and the status line.
+    void onlineRoleChanged();
+    void showOnlineStatus();
 
     emscripten::val window_; // the client area, which holds the focus when no control does
     std::array<emscripten::val, 6> controls_;
@@ -100,6 +115,11 @@ private:
     hangman::GameSteps steps_;
     // The words played alone; the steps hold on to them, so a new list takes their place.
     std::optional<hangman::WordPicker> words_;
+    // Playing on two devices, in place of the steps above.
+    std::unique_ptr<hangman::OnlineGame> online_;
+    hangman::OnlineGame::Link link_ = hangman::OnlineGame::Link::Connecting;
+    hangman::OnlineGame::Other other_ = hangman::OnlineGame::Other::NotYet;
+    bool opened_ = false;
 };
 
 } // namespace web

@@ -1,0 +1,206 @@
+// Playing on two devices: the room named in the address's fragment, the WebSocket to the relay
+// of the page's own origin, and the invitation (the link to copy, to share or to scan). The
+// game's C++ (OnlineGame) decides everything about the round: this carries its lines, and tells
+// it how the link and the other device are. Appended to hangman.js (--post-js) after events.js.
+//
+// The room's name and this device's seat are 128 random bits each. The name travels in the
+// fragment, which a browser sends to no server, and inside the WebSocket, never in an address,
+// so it reaches no server's or proxy's log. The seat is the device's secret for coming back
+// into the room (a reload, a phone locked, a tunnel): kept in this tab's sessionStorage, with
+// the round it stands at, and sent only to the relay. Until the player chooses to play over the
+// network (?netz, or a room's link), none of this runs and the page sends nothing.
+const ONLINE_KEY = "hangman.online";
+const ROOM_NAME = /^[0-9a-f]{32}$/;
+// How the link stands, in the order of OnlineGame::Link.
+const LINK = { connecting: 0, connected: 1, lost: 2, roomFull: 3, roomGone: 4, replaced: 5 };
+// The relay's close codes that end the room for this device, and what the page says then.
+const FINAL_CLOSES = { 4403: LINK.roomFull, 4404: LINK.roomGone, 4410: LINK.replaced };
+const ROOM_EXISTS = 4409;
+
+const randomHex = () => Array.from(crypto.getRandomValues(new Uint8Array(16)), byte => byte.toString(16).padStart(2, "0")).join("");
+
+const readStoredRoom = () => {
+    try {
+        return JSON.parse(sessionStorage.getItem(ONLINE_KEY));
+    } catch {
+        return null; // no storage in this browser (or none allowed): the room lasts as long as the page
+    }
+};
+const keepRoom = room => {
+    try {
+        sessionStorage.setItem(ONLINE_KEY, JSON.stringify(room));
+    } catch {
+        // as above
+    }
+};
+
+// The room this page plays in, or null: a new one for ?netz (opened here, this device runs the
+// first round), the one of the fragment (joined as the guesser, or come back to as the tab
+// stood), else none.
+Module.onlineRoom = (() => {
+    if (new URLSearchParams(location.search).has("netz")) {
+        const room = { name: randomHex(), seat: randomHex(), opened: true, created: false, round: 1, runs: true };
+        history.replaceState(null, "", `${location.pathname}#${room.name}`);
+        keepRoom(room);
+        return room;
+    }
+    const name = location.hash.slice(1);
+    if (!ROOM_NAME.test(name))
+        return null;
+    const stored = readStoredRoom();
+    if (stored && stored.name === name)
+        return stored;
+    const room = { name, seat: randomHex(), opened: false, created: true, round: 1, runs: false };
+    keepRoom(room);
+    return room;
+})();
+
+if (Module.onlineRoom) {
+    const room = Module.onlineRoom;
+    let socket = null;
+    let retries = 0;
+    let retryTimer = 0;
+    let ended = false;
+    // Where the relay is: beside the page, on the same origin.
+    const relayAddress = () => {
+        const address = new URL("relay", location.href);
+        address.protocol = address.protocol === "https:" ? "wss:" : "ws:";
+        address.search = "";
+        address.hash = "";
+        return address.href;
+    };
+    const connect = () => {
+        clearTimeout(retryTimer);
+        if (ended || (socket && socket.readyState <= WebSocket.OPEN))
+            return;
+        _hangman_linkChanged(retries === 0 ? LINK.connecting : LINK.lost);
+        const current = new WebSocket(relayAddress());
+        socket = current;
+        current.addEventListener("open", () => current.send(`1 ${room.created ? "join" : "open"} ${room.name} ${room.seat}`));
+        current.addEventListener("message", event => {
+            if (current !== socket || typeof event.data !== "string")
+                return;
+            if (event.data === "1 peer 1" || event.data === "1 peer 0") {
+                if (!room.created) {
+                    room.created = true;
+                    keepRoom(room);
+                }
+                retries = 0;
+                _hangman_linkChanged(LINK.connected);
+                _hangman_otherPresent(event.data === "1 peer 1" ? 1 : 0);
+                return;
+            }
+            Module.arrivedLine = event.data;
+            _hangman_lineArrived();
+        });
+        current.addEventListener("close", event => {
+            if (current !== socket)
+                return;
+            socket = null;
+            if (event.code === ROOM_EXISTS && !room.created) {
+                // The room was made, and the answer lost: it is this device's.
+                room.created = true;
+                keepRoom(room);
+            } else if (event.code in FINAL_CLOSES) {
+                ended = true;
+                _hangman_linkChanged(FINAL_CLOSES[event.code]);
+                return;
+            }
+            // Anything else (a relay gone away, a network lost) is tried again, soon at first,
+            // then every five seconds, for as long as the page is open.
+            retries += 1;
+            _hangman_linkChanged(LINK.lost);
+            retryTimer = setTimeout(connect, Math.min(250 * 2 ** (retries - 1), 5000));
+        });
+    };
+    // One line of the game's to the other device, when there is a link; without one it is
+    // dropped, and the round is sent anew when the other device comes back.
+    Module.sendLine = line => {
+        if (socket && socket.readyState === WebSocket.OPEN)
+            socket.send(line);
+    };
+    // The device's round and role, for a reload.
+    Module.keepStanding = (round, runs) => {
+        room.round = round;
+        room.runs = runs;
+        keepRoom(room);
+    };
+    Module.roomLink = () => `${location.origin}${location.pathname}#${room.name}`;
+
+    // The invitation, while the other device is not there: the link as text, to copy, to hand
+    // to the system's share sheet, and as a QR code (Debian's qrcode-generator, fetched when
+    // first shown).
+    const byId = id => document.getElementById(id);
+    let drawnCode = false;
+    const drawCode = () => {
+        const canvas = byId("roomCode");
+        const code = qrcode(0, "M");
+        code.addData(Module.roomLink());
+        code.make();
+        const modules = code.getModuleCount();
+        // Four modules of quiet zone, each module whole device pixels, dark on white in every
+        // colour scheme, as a camera reads it.
+        const quiet = 4;
+        const cell = Math.max(1, Math.round(4 * devicePixelRatio));
+        const side = (modules + 2 * quiet) * cell;
+        canvas.width = side;
+        canvas.height = side;
+        canvas.style.width = `${side / devicePixelRatio}px`;
+        canvas.style.height = `${side / devicePixelRatio}px`;
+        const context = canvas.getContext("2d");
+        context.fillStyle = "#fff";
+        context.fillRect(0, 0, side, side);
+        context.fillStyle = "#000";
+        for (let row = 0; row < modules; row++)
+            for (let column = 0; column < modules; column++)
+                if (code.isDark(row, column))
+                    context.fillRect((column + quiet) * cell, (row + quiet) * cell, cell, cell);
+    };
+    Module.showInvite = shown => {
+        byId("invite").hidden = !shown;
+        if (!shown || drawnCode)
+            return;
+        drawnCode = true;
+        byId("roomLink").value = Module.roomLink();
+        const script = document.createElement("script");
+        script.src = "qrcode.js";
+        script.addEventListener("load", drawCode);
+        document.head.append(script);
+    };
+    Module.showRoomGone = () => {
+        byId("newRoom").hidden = false;
+        byId("invite").hidden = true;
+    };
+
+    Module.postRun = (Module.postRun || []).concat(() => {
+        byId("online").hidden = false;
+        byId("playAlone").hidden = true;
+        byId("playOnline").hidden = true;
+        byId("playTogether").hidden = false;
+        const copy = byId("copyLink");
+        copy.addEventListener("click", () => {
+            const link = byId("roomLink");
+            // Where the clipboard is not open to the page (an address without TLS), the link is
+            // selected for the player's own copy.
+            const copied = navigator.clipboard ? navigator.clipboard.writeText(link.value) : Promise.reject(new Error("no clipboard"));
+            copied.then(() => {
+                copy.textContent = "Link kopiert";
+                setTimeout(() => (copy.textContent = "Link kopieren"), 2000);
+            }, () => link.select());
+        });
+        const share = byId("shareLink");
+        if (navigator.share) {
+            share.hidden = false;
+            share.addEventListener("click", () => navigator.share({ title: document.title, url: Module.roomLink() }).catch(() => {}));
+        }
+        _hangman_goOnline(room.opened ? 1 : 0, room.round, room.runs ? 1 : 0);
+        connect();
+        // A phone's page that comes back to the front, or a network that comes back, tries at once.
+        const now = () => {
+            retries = Math.min(retries, 1);
+            connect();
+        };
+        document.addEventListener("visibilitychange", () => document.visibilityState === "visible" && now());
+        window.addEventListener("online", now);
+    });
+}
