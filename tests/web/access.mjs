@@ -100,7 +100,7 @@ test("announcements", async s => {
 
 // Every letter of this word stands in no text of the window, the messages or the page's address,
 // so that any of them readable before it is guessed can only be the word leaking out.
-const SECRET = "Fjödzyx";
+const SECRET = "Fjöäqyx";
 
 async function expectUnreadable(s, guessed, when) {
     const hidden = [...new Set(SECRET.toLowerCase())].filter(letter => !guessed.includes(letter));
@@ -127,7 +127,7 @@ test("secret_unreadable", async s => {
     await expectUnreadable(s, "", "after the word");
     await s.page.keyboard.press("Tab");
     let guessed = "";
-    for (const key of "qöözyxdj") {
+    for (const key of "kööäyxqj") {
         await s.press(key);
         guessed += key;
         await expectUnreadable(s, guessed, `after guessing "${key}"`);

@@ -12,7 +12,7 @@ import re
 import subprocess
 import sys
 
-TEXTS = ("index.html", "wortliste.txt", "manifest.webmanifest", "hangman.svg", "serviceworker.js")
+TEXTS = ("index.html", "wortliste.txt", "manifest.webmanifest", "hangman.svg", "serviceworker.js", "qrcode.js")
 # The program, under names from its content.
 PROGRAM = re.compile(r"^hangman\.[0-9a-f]{16}\.(js|wasm)$")
 
