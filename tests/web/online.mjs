@@ -145,6 +145,7 @@ async function openRoom(browser, address, guesserOptions = {}) {
     await waitForStatus(opener, STATUS.waiting);
     await opener.page.waitForFunction(() => !document.getElementById("invite").hidden && document.getElementById("roomCode").width > 0,
         null, { timeout: 10000 });
+    await opener.keep("web-online-invite", { screen: true });
     const link = await opener.text("roomLink");
     check(/#[0-9a-f]{32}$/.test(link) && link.startsWith(address), `the room's link is "${link}"`);
     check(!opener.page.url().includes("netz"), `the opener's address still asks for a new room: ${opener.page.url()}`);
@@ -177,7 +178,7 @@ async function guess(setter, guesser, character) {
 
 // Both windows show the same: labels, which controls show, the figure's pixels. The other
 // device's lines take their time to arrive: this waits up to five seconds for them.
-async function checkSameWindow(a, b, when) {
+async function checkSameWindow(a, b, when, { figure = true } = {}) {
     const differences = async () => {
         const found = [];
         for (const id of ["LbWort", "Lbversuche", "LBEingabe"]) {
@@ -188,8 +189,8 @@ async function checkSameWindow(a, b, when) {
         const [shownA, shownB] = [await a.shown(), await b.shown()];
         if (shownA.join() !== shownB.join())
             found.push(`the shown controls differ: ${shownA} and ${shownB}`);
-        const [figureA, figureB] = [await a.figure(), await b.figure()];
-        if (figureA.width !== figureB.width || Buffer.compare(figureA.ppm(), figureB.ppm()) !== 0)
+        const [figureA, figureB] = figure ? [await a.figure(), await b.figure()] : [];
+        if (figure && (figureA.width !== figureB.width || Buffer.compare(figureA.ppm(), figureB.ppm()) !== 0))
             found.push("the figures' pixels differ");
         return found;
     };
@@ -220,10 +221,16 @@ async function closeMessage(s) {
 }
 
 // A round the guesser loses: eleven misses; then both close their messages.
-async function loseRound(setter, guesser, word, misses) {
+// `midway` runs after five misses.
+async function loseRound(setter, guesser, word, misses, midway = async () => {}) {
     await setWord(setter, guesser, word);
-    for (const miss of misses.slice(0, -1))
+    for (const [index, miss] of misses.slice(0, -1).entries()) {
         await guess(setter, guesser, miss);
+        if (index === 4) {
+            await checkSameWindow(setter, guesser, "five misses in");
+            await midway();
+        }
+    }
     await checkSameWindow(setter, guesser, "ten misses in");
     await checkWordNowhere(guesser, word, "before the loss");
     await guess(setter, guesser, misses.at(-1));
@@ -276,7 +283,10 @@ test("online_rounds", async ({ browser, site, cleanups }) => {
     check(await guesser.page.locator("#BTOk").isDisabled(), "the guesser's OK can be clicked");
 
     // Round 1: the opener sets the word, the guesser loses it.
-    await loseRound(opener, guesser, "Anna", [..."qwertzuiopy"]);
+    await loseRound(opener, guesser, "Anna", [..."qwertzuiopy"], async () => {
+        await opener.keep("web-online-setter", { screen: true });
+        await guesser.keep("web-online-guesser", { screen: true });
+    });
     check(await opener.page.locator("#Edeingabe").evaluate(box => box.readOnly), "the setter's guess box takes keys");
     await closeMessage(guesser);
     await waitForStatus(guesser, STATUS.youGuess);
@@ -311,8 +321,12 @@ test("online_by_taps", async ({ browser, site, cleanups }) => {
     const { opener, guesser } = await openRoom(browser, proxy.address,
         { viewport: { width: 360, height: 640 }, device: { ...TOUCH, deviceScaleFactor: 3 } });
     await setWord(opener, guesser, "Uhu");
+    await guesser.page.locator('#pad [data-letter="x"]').tap();
     await guesser.page.locator('#pad [data-letter="u"]').tap();
     await opener.page.waitForFunction(() => document.getElementById("LbWort").textContent === " U _ U", null, { timeout: 5000 });
+    // A phone's figure is fitted to its screen: the labels and controls are the same.
+    await checkSameWindow(opener, guesser, "after two taps", { figure: false });
+    await guesser.keep("web-online-phone", { screen: true });
     check(await guesser.page.locator('#pad [data-letter="u"]').evaluate(key => key.classList.contains("tried")), "the tapped key is not marked");
     check(await opener.page.locator('#pad [data-letter="u"]').isDisabled(), "the setter's pad takes taps");
     await guesser.page.locator('#pad [data-letter="h"]').tap();
