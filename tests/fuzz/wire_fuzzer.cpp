@@ -1,9 +1,12 @@
 // The two devices' message reader: whatever line it is given, it reads a message only where the
 // line is exactly what encode writes for that message (one way to write each), and the other
 // device's window takes, line by line, exactly the messages that are changes to a window,
-// drawing them on a canvas of its own without fault.
+// drawing them on a canvas of its own without fault. And a device playing on two devices, in
+// either role, takes any lines without fault, and what it sends back is always a message (never
+// the secret-word box's text), whatever the other device sends.
 
 #include "fuzzcheck.h"
+#include "onlinegame.h"
 #include "pixelcanvas.h"
 #include "sharedwindow.h"
 #include "wire.h"
@@ -66,5 +69,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     remote.figureOutdated();
+
+    // Both roles, each device opened the room or not: the lines as the other device's, the
+    // window's own events in between.
+    for (const bool runs : {true, false}) {
+        Window own;
+        bool sentOnlyMessages = true;
+        OnlineGame game(own, 1, runs ? OnlineGame::Role::Runs : OnlineGame::Role::Guesses, runs,
+            [&sentOnlyMessages](const std::string& line) {
+                const std::optional<wire::Message> sent = wire::decode(line);
+                const auto* text = sent ? std::get_if<wire::Text>(&*sent) : nullptr;
+                sentOnlyMessages = sentOnlyMessages && sent && !(text && text->control == Control::MaskEdSuchwort);
+            },
+            [] {});
+        game.otherCame();
+        for (std::size_t start = 0; start <= input.size();) {
+            const std::size_t end = std::min(input.find('\n', start), input.size());
+            game.take(input.substr(start, end - start));
+            game.EdeingabeKeyDown(229);
+            game.EdeingabeKeyUp(u"e");
+            game.messageClosed();
+            start = end + 1;
+        }
+        FUZZ_CHECK(sentOnlyMessages, "a device sent what is no message, or the word's box: " + fuzzcheck::show(input));
+        FUZZ_CHECK(game.round() >= 1, "a round below 1: " + fuzzcheck::show(input));
+    }
     return 0;
 }
