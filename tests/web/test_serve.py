@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""web/serve.py answers a browser that asks whether its copy of a file is still current: "not
-modified" for the very bytes it holds, and the new bytes for a file rewritten since, even within
-the same second and with the same modification time. A file precompressed beside itself by
-web/release.py goes as brotli or gzip to a browser that accepts them, and as it is to one that
-does not. A file named by its content is kept for good; the page and the worker are asked anew.
+"""The relay (relay/, which serves the site) answers a browser that asks whether its copy of a
+file is still current: "not modified" for the very bytes it holds, and the new bytes for a file
+rewritten since, even within the same second and with the same modification time. A file
+precompressed beside itself by web/release.py goes as brotli or gzip to a browser that accepts
+them, and as it is to one that does not. A file named by its content is kept for good; the page
+and the worker are asked anew.
 
     test_serve.py
+
+The relay is HANGMAN_RELAY (CMake sets it), else the browser build's, else the default build's.
 """
 
 import gzip
@@ -15,11 +18,14 @@ import subprocess
 import sys
 import tempfile
 
-WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
-SERVE = os.path.join(WEB, "serve.py")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+WEB = os.path.join(ROOT, "web")
+RELAY = os.environ.get("HANGMAN_RELAY") or next(
+    (path for path in (os.path.join(ROOT, build, "relay", "hangman-relay") for build in ("build-web", "build"))
+     if os.access(path, os.X_OK)), "hangman-relay")
 sys.path.insert(0, WEB)
 sys.dont_write_bytecode = True  # nothing written into the sources
-from release import precompress  # noqa: E402 (the release's own way, found beside serve.py)
+from release import precompress  # noqa: E402 (the release's own way)
 
 failures = []
 
@@ -109,7 +115,7 @@ def main():
             out.write("<title>Hangman</title>")
         with open(worker, "w") as out:
             out.write('const RELEASE = "1";\n')
-        server = subprocess.Popen([sys.executable, SERVE, folder], stdout=subprocess.PIPE, text=True)
+        server = subprocess.Popen([RELAY, folder], stdout=subprocess.PIPE, text=True)
         try:
             port = int(server.stdout.readline().strip().rsplit(":", 1)[1].rstrip("/"))
 
@@ -153,7 +159,7 @@ def main():
         finally:
             server.terminate()
             server.wait(timeout=10)
-    print("serve.py: " + ("passed" if not failures else f"{len(failures)} failed"))
+    print("the relay's files: " + ("passed" if not failures else f"{len(failures)} failed"))
     return 1 if failures else 0
 
 

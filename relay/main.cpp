@@ -1,0 +1,96 @@
+// hangman-relay: the browser edition's site and the rooms of two devices on one origin.
+// See options.h for the command line and docs/relay.md for the protocol.
+
+#include "localrooms.h"
+#include "options.h"
+#include "server.h"
+#include "staticfiles.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// 50,000 connections need as many descriptors; the soft limit is usually 1,024.
+void raiseDescriptorLimit(std::size_t connections)
+{
+    struct rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t wanted = static_cast<rlim_t>(connections) + 64;
+    if (limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= wanted ? wanted : limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+std::string shown(const boost::asio::ip::tcp::endpoint& endpoint)
+{
+    const std::string address = endpoint.address().to_string();
+    return "http://" + (endpoint.address().is_v6() ? "[" + address + "]" : address) + ":" + std::to_string(endpoint.port()) + "/";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const relay::ReadOptions read = relay::readOptions(arguments);
+    if (read.help) {
+        std::cout << relay::usage();
+        return EXIT_SUCCESS;
+    }
+    if (!read.options) {
+        std::cerr << "hangman-relay: " << read.error << "\n" << relay::usage();
+        return 2;
+    }
+    const relay::Options& options = *read.options;
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::absolute(options.folder, failed);
+    if (failed || !std::filesystem::is_regular_file(folder / "index.html", failed)) {
+        std::cerr << "hangman-relay: " << folder.string() << " holds no index.html\n";
+        return EXIT_FAILURE;
+    }
+    boost::system::error_code bad;
+    const auto address = boost::asio::ip::make_address(options.address, bad);
+    if (bad) {
+        std::cerr << "hangman-relay: " << options.address << " is no IP address\n" << relay::usage();
+        return 2;
+    }
+    raiseDescriptorLimit(options.maxConnections);
+
+    boost::asio::io_context io(1);
+    std::string served = folder.lexically_normal().string();
+    while (served.size() > 1 && served.back() == '/')
+        served.pop_back();
+    relay::StaticFiles files(served);
+    std::unique_ptr<relay::RoomStore> rooms = std::make_unique<relay::LocalRooms>(io, options.maxRooms, options.roomExpiry);
+    std::unique_ptr<relay::Server> server;
+    try {
+        server = std::make_unique<relay::Server>(io, boost::asio::ip::tcp::endpoint(address, options.port), files, *rooms,
+                                                 relay::ServerSettings{options.firstMessageTimeout, options.idleTimeout,
+                                                                       options.maxConnections});
+    } catch (const boost::system::system_error& error) {
+        std::cerr << "hangman-relay: cannot listen on " << options.address << ":" << options.port << ": "
+                  << error.code().message() << "\n";
+        return EXIT_FAILURE;
+    }
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code& error, int) {
+        if (!error)
+            server->stop([&io] { io.stop(); });
+    });
+    server->start();
+    // The tests and scripts/play read the first line for the address.
+    std::cout << shown(server->local()) << "\n" << files.folder().string() << std::endl;
+    io.run();
+    return EXIT_SUCCESS;
+}
