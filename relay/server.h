@@ -2,7 +2,7 @@
 
 // The relay's sockets: one listener, whose connections are HTTP/1.1 for the site's files and,
 // upgraded at /relay, the rooms' WebSockets. Everything runs on one I/O thread; the answers
-// themselves are decided by the parts without I/O (staticfiles.h, handshake.h, messages.h, the
+// themselves are decided by the code without I/O (staticfiles.h, handshake.h, messages.h, the
 // room store).
 
 #include "roomstore.h"

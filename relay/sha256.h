@@ -1,7 +1,7 @@
 #pragma once
 
 // SHA-256 (FIPS 180-4), for the files' tags and for keeping a seat's secret only as its digest.
-// A few dozen lines of our own keep the relay on the header-only parts of Boost, and the fuzz
+// A few dozen lines of our own keep the relay on the header-only libraries of Boost, and the fuzz
 // build, which has no Boost at all, compiles the same file.
 
 #include <array>
