@@ -46,6 +46,27 @@ characters, each event's listeners and the layout they need, against the floor p
 taking the same text in a listener of the same key. Beside them the site's bytes sent with gzip
 and with brotli and the size of hangman.wasm.
 
+Two devices in the browser (with --web and a relay build): bench/web/bench_online.mjs plays
+rounds in two browser contexts of Debian's Chromium, one device each, through the real relay on
+127.0.0.1, and times a guess from its key's release in the guesser's page until the setter's
+label and then the guesser's own have changed (MutationObservers; every time on the pages' one
+clock, performance.timeOrigin + performance.now(), checked against node's each round), hits and
+misses in turns; the floor is a bare WebSocket echo between two plain pages through
+relay_load --bare, timed the same way, its rounds in turns with the game's. The budget is on
+the medians of all the guesses.
+
+The relay (with --relay BUILD_DIR, or the bench preset's build folder when it has the relay and
+bench/relay/relay_load): relay_load opens the rooms on one relay process (both seats each,
+10,000 rooms unless the file descriptors allow fewer) and every room guesses once every few
+seconds, the rooms spread evenly, the setter's window answering each guess: each forwarded
+message's latency is taken in the tool, which holds both seats. Against relay_load --bare, a
+forwarder with no checks and no limits on one thread, under the same load, in turns (the relay,
+the forwarder, the forwarder, the relay, each a fresh process): resident memory before and with
+the rooms, the latency's p50, p99 and p99.9, the CPU; then each one's ceiling, the guesses ever
+more often until the p99 passes 50 ms, a message is lost or the process is busy 95 % of a core;
+then two relays over one nats-server, each room's seats on different relays. Figures without
+budgets.
+
 Progress goes to standard error; the table, and a last line naming every budget that was not
 met, to standard output. The exit status is 0 only when every budget was met.
 """
@@ -56,7 +77,9 @@ import json
 import os
 import select
 import re
+import resource
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -97,6 +120,21 @@ BUDGET_LIGHTHOUSE_LCP_RATIO = 1.25  # Lighthouse, mobile: largest contentful pai
 BUDGET_LIGHTHOUSE_TTI_RATIO = 1.6  # Lighthouse, mobile: time to interactive, x the plain page's
 BUDGET_LIGHTHOUSE_SCORE = 100  # Lighthouse's Performance and Best Practices, mobile and desktop
 WEB_BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", "bench_web.mjs")
+ONLINE_BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web", "bench_online.mjs")
+BUDGET_ONLINE_GUESS_RATIO = 1.25  # a guess on two devices until both windows show it, x a bare WebSocket echo
+ONLINE_ROUNDS = 8  # of twelve guesses each, the game's and the floor's in turns, after a warm-up round of each
+RELAY_ROOMS = 10_000  # rooms of two seats on one relay process
+RELAY_INTERVAL = 3.0  # seconds between a room's guesses: a player thinks a few seconds before a key
+RELAY_SECONDS = 10.0  # of that load, in each turn
+RELAY_TURNS = ("relay", "bare", "bare", "relay")  # each in a process of its own, the order mirrored
+# The ceiling: a guess per room ever more often, by a quarter each step, 5 s each, until the p99
+# passes RELAY_BREAK_P99_MS, a message is lost or the process is busy 95 % of a core.
+RELAY_CEILING_INTERVALS = (3.0, 2.4, 1.9, 1.5, 1.2, 0.95, 0.75, 0.6, 0.48, 0.38, 0.3, 0.24, 0.19, 0.15)
+RELAY_CEILING_SECONDS = 5.0
+RELAY_BREAK_P99_MS = 50.0
+# What a process needs besides its rooms' sockets: its listener, standard streams, epoll, timers.
+DESCRIPTOR_MARGIN = 100
+NATS_SERVER = "/usr/sbin/nats-server"  # Debian's package puts it there
 
 
 def progress(text):
@@ -316,6 +354,228 @@ def run_web(site, pairs):
     return json.loads(runner.stdout)
 
 
+def run_online(site, relay_build, rounds):
+    """bench_online.mjs's figures: a guess on two devices through the relay against the bare
+    forwarder's echo; its progress goes on to standard error, its JSON comes on standard output."""
+    relay, tool = relay_programs(relay_build)
+    runner = subprocess.run(["node", ONLINE_BENCH, "--relay", relay, "--forwarder", tool, "--rounds", str(rounds), site],
+                            stdout=subprocess.PIPE, text=True)
+    if runner.returncode != 0:
+        sys.exit(f"{ONLINE_BENCH} failed with status {runner.returncode}")
+    return json.loads(runner.stdout)
+
+
+def relay_programs(build):
+    """The relay and the load tool of a build folder of the default or bench preset."""
+    programs = (os.path.join(build, "relay", "hangman-relay"), os.path.join(build, "bench", "relay", "relay_load"))
+    for program in programs:
+        if not os.access(program, os.X_OK):
+            sys.exit(f"bench/run.py: {program} is missing: build the bench preset (with the relay) first")
+    return programs
+
+
+@contextlib.contextmanager
+def serving(command, what):
+    """A program that prints its address (http://127.0.0.1:PORT/) as its first line once it
+    serves; yields its process and port, and stops it at the end, saying so if it ended by itself."""
+    server = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=sys.stderr, text=True)
+    try:
+        first = server.stdout.readline()
+        match = re.fullmatch(r"http://127\.0\.0\.1:(\d+)/\n", first)
+        if not match:
+            sys.exit(f"{what} did not say where it serves: {first!r}")
+        yield server, int(match.group(1))
+    finally:
+        if server.poll() is not None:
+            progress(f"relay bench: {what} had ended by itself, with status {server.returncode}")
+        else:
+            server.terminate()
+            try:
+                server.wait(timeout=PATIENCE_SECONDS)
+            except subprocess.TimeoutExpired:
+                server.kill()
+                server.wait()
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+@contextlib.contextmanager
+def nats_server():
+    """Debian's nats-server with JetStream on a free port of 127.0.0.1, its store in a folder of
+    its own; yields its process and URL."""
+    store = tempfile.mkdtemp(prefix="hangman-bench-nats-")
+    port = free_port()
+    server = subprocess.Popen([NATS_SERVER, "-js", "-sd", store, "-a", "127.0.0.1", "-p", str(port)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        deadline = time.monotonic() + PATIENCE_SECONDS
+        while True:
+            if time.monotonic() > deadline or server.poll() is not None:
+                sys.exit("nats-server did not start")
+            if "Server is ready" in server.stderr.readline():
+                break
+        yield server, f"nats://127.0.0.1:{port}"
+    finally:
+        server.terminate()
+        server.wait(timeout=PATIENCE_SECONDS)
+        shutil.rmtree(store, ignore_errors=True)
+
+
+def run_load(tool, port, rooms, intervals, seconds, watched, second_port=None, ceiling=False):
+    """relay_load's figures for one run: its progress on standard error, its JSON on standard
+    output. Bounded: it opens the rooms for at most three minutes, and each phase lasts `seconds`."""
+    command = [tool, "--port", str(port), "--rooms", str(rooms), "--intervals", ",".join(f"{each:g}" for each in intervals),
+               "--seconds", f"{seconds:g}", "--break-p99-ms", f"{RELAY_BREAK_P99_MS:g}"]
+    if second_port:
+        command += ["--second-port", str(second_port)]
+    if ceiling:
+        command.append("--ceiling")
+    for pid in watched:
+        command += ["--watch", str(pid)]
+    runner = subprocess.run(command, stdout=subprocess.PIPE, text=True, timeout=600)
+    if runner.returncode != 0:
+        sys.exit(f"{tool} failed with status {runner.returncode}")
+    return json.loads(runner.stdout)
+
+
+def relay_rooms(wanted):
+    """As many rooms as both ends' descriptors allow: each room is two sockets in the load tool
+    and two in the relay, and neither may raise its hard limit (the relay raises its soft limit
+    to it). Returns the rooms and the limit."""
+    hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+    if hard == resource.RLIM_INFINITY:
+        return wanted, hard
+    return max(1, min(wanted, (hard - DESCRIPTOR_MARGIN) // 2)), hard
+
+
+def measure_relay(build, wanted_rooms):
+    """Many rooms on one relay process, against the bare forwarder under the same load, in turns;
+    each one's ceiling; then the rooms' two seats on two relays over NATS."""
+    relay, tool = relay_programs(build)
+    rooms, limit = relay_rooms(wanted_rooms)
+    if rooms < wanted_rooms:
+        progress(f"relay bench: {rooms} rooms, not {wanted_rooms}: a process may have {limit} file descriptors here, "
+                 f"and each room is two in the relay and two in the load tool")
+    folder = tempfile.mkdtemp(prefix="hangman-bench-relay-")
+    with open(os.path.join(folder, "index.html"), "w") as page:
+        page.write("<!DOCTYPE html>\n<title>Hangman</title>\n")
+    commands = {"relay": [relay, "--listen", "127.0.0.1:0", folder], "bare": [tool, "--bare"]}
+    results = {"rooms": rooms, "wanted": wanted_rooms, "limit": limit, "turns": {"relay": [], "bare": []}, "ceiling": {}}
+    try:
+        for turn, which in enumerate(RELAY_TURNS, 1):
+            progress(f"relay bench: turn {turn} of {len(RELAY_TURNS)}: {rooms} rooms on the {which if which == 'relay' else 'bare forwarder'}, "
+                     f"a guess per room every {RELAY_INTERVAL:g} s for {RELAY_SECONDS:g} s")
+            with serving(commands[which], which) as (server, port):
+                results["turns"][which].append(run_load(tool, port, rooms, [RELAY_INTERVAL], RELAY_SECONDS, [server.pid]))
+        for which in ("relay", "bare"):
+            progress(f"relay bench: the ceiling of the {which if which == 'relay' else 'bare forwarder'}: a guess per room ever more often, "
+                     f"{RELAY_CEILING_SECONDS:g} s a step, until the p99 passes {RELAY_BREAK_P99_MS:g} ms, a message is lost "
+                     "or the process is busy 95 % of a core")
+            with serving(commands[which], which) as (server, port):
+                results["ceiling"][which] = run_load(tool, port, rooms, RELAY_CEILING_INTERVALS, RELAY_CEILING_SECONDS, [server.pid],
+                                                     ceiling=True)
+        if os.access(NATS_SERVER, os.X_OK):
+            progress(f"relay bench: two relays over one NATS server, each room's opener on the first and its guesser on the "
+                     f"second, {rooms} rooms, a guess per room every {RELAY_INTERVAL:g} s")
+            with nats_server() as (nats, url):
+                over = [relay, "--listen", "127.0.0.1:0", "--nats", url, folder]
+                with serving(over, "the first relay over NATS") as (first, first_port), \
+                        serving(over, "the second relay over NATS") as (second, second_port):
+                    results["nats"] = run_load(tool, first_port, rooms, [RELAY_INTERVAL], RELAY_SECONDS,
+                                               [first.pid, second.pid, nats.pid], second_port=second_port)
+                    results["nats"]["pids"] = {"first": first.pid, "second": second.pid, "nats": nats.pid}
+        else:
+            progress(f"relay bench: {NATS_SERVER} is missing, so the rooms over NATS are not measured")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    return results
+
+
+def phase_broken(phase):
+    """Whether a phase of relay_load broke, by the tool's own rule: its p99 past the bound, a message
+    lost or wrong, a room's connection closed, or a watched process busy 95 % of a core."""
+    return (phase["p99"] > RELAY_BREAK_P99_MS or phase["arrived"] < phase["sent"] or phase["wrong"] > 0
+            or phase["roomsLost"] > 0 or any(share > 0.95 for share in phase["cpu"].values()))
+
+
+def relay_rows(row, figures):
+    """The relay's rows: the relay in the "game" column, the bare forwarder under the same load in
+    the "floor" column; figures without budgets."""
+    rooms = figures["rooms"]
+    relay_turns, bare_turns = figures["turns"]["relay"], figures["turns"]["bare"]
+    only = lambda values: next(iter(values.values()))  # the one process watched
+
+    def turns(pick):
+        return statistics.median(pick(run) for run in relay_turns), statistics.median(pick(run) for run in bare_turns)
+
+    def relay_row(what, pick, shown):
+        relay_value, bare_value = turns(pick)
+        row(f"relay: {what}", shown(relay_value), f"{shown(bare_value)}, bare forwarder",
+            f"{relay_value / bare_value:.2f}" if bare_value else "")
+
+    limited = f" (the descriptor limit of {figures['limit']:,} allows no more)" if rooms < figures["wanted"] else ""
+    offered = relay_turns[0]["phases"][0]["offered"]
+    load = f"a guess per room every {RELAY_INTERVAL:g} s ({offered:,.0f} messages/s)"
+    mib = lambda kib_value: f"{kib_value / 1024:.1f} MiB"
+    relay_row("resident memory before the rooms", lambda run: only(run["memory"]["before"]), mib)
+    relay_row(f"resident memory with {rooms:,} rooms{limited}, after the load", lambda run: only(run["memory"]["end"]), mib)
+    relay_row("resident memory per room (two connections)",
+              lambda run: (only(run["memory"]["end"]) - only(run["memory"]["before"])) / run["opened"], lambda value: f"{value:.1f} KiB")
+    relay_row(f"opening {rooms:,} rooms, both seats", lambda run: run["openSeconds"], lambda value: f"{value:.2f} s")
+    for key, what in (("p50", "p50"), ("p99", "p99"), ("p999", "p99.9")):
+        relay_row(f"a message's latency, {what}, at {load}", lambda run, key=key: run["phases"][0][key], lambda value: f"{value:.3f} ms")
+    relay_row(f"CPU at {load}, of one core", lambda run: only(run["phases"][0]["cpu"]), lambda value: f"{value:.2f}")
+    lost = sum(run["phases"][0]["sent"] - run["phases"][0]["arrived"] + run["phases"][0]["wrong"] for run in relay_turns + bare_turns)
+    if lost:
+        row("relay: messages lost or wrong in the turns", f"{lost:,}")
+
+    # The ceiling: the last step that held, and the one that broke.
+    def ceiling(which):
+        phases = figures["ceiling"][which]["phases"]
+        held = [phase for phase in phases if not phase_broken(phase)]
+        broke = next((phase for phase in phases if phase_broken(phase)), None)
+        return (held[-1] if held else None), broke
+
+    def step(phase):
+        return (f"{phase['offered']:,.0f} messages/s (p99 {phase['p99']:.2f} ms, CPU {only(phase['cpu']):.2f})"
+                if phase else "none")
+
+    (relay_held, relay_broke), (bare_held, bare_broke) = ceiling("relay"), ceiling("bare")
+    row(f"relay: ceiling of one process, {rooms:,} rooms: the most that held", step(relay_held), f"{step(bare_held)}, bare forwarder",
+        f"{relay_held['offered'] / bare_held['offered']:.2f}" if relay_held and bare_held else "")
+    row(f"relay: ceiling of one process, {rooms:,} rooms: the step that broke", step(relay_broke) if relay_broke else "none up to the last step",
+        f"{step(bare_broke) if bare_broke else 'none up to the last step'}, bare forwarder")
+
+    nats = figures.get("nats")
+    if nats is None:
+        return
+    if not nats["opened"] or not nats["phases"]:
+        row("relay: two relays over NATS", f"no room opened ({nats['failed']:,} refused or failed)")
+        return
+    phase = nats["phases"][0]
+    cpu = nats["phases"][0]["cpu"]
+    pids = nats["pids"]
+    what = f"two relays over NATS, {nats['opened']:,} rooms, the seats on different relays"
+    for key, label in (("p50", "p50"), ("p99", "p99"), ("p999", "p99.9")):
+        single = statistics.median(run["phases"][0][key] for run in relay_turns)
+        row(f"relay: {what}: a message's latency, {label}", f"{phase[key]:.3f} ms", f"{single:.3f} ms, one relay",
+            f"{phase[key] / single:.2f}")
+    single_cpu = statistics.median(only(run["phases"][0]["cpu"]) for run in relay_turns)
+    row(f"relay: {what}: CPU at {load}, of one core",
+        f"{cpu[str(pids['first'])]:.2f} + {cpu[str(pids['second'])]:.2f}, nats-server {cpu[str(pids['nats'])]:.2f}",
+        f"{single_cpu:.2f}, one relay")
+    memory = nats["memory"]["end"]
+    row(f"relay: {what}: resident memory after the load",
+        f"{memory[str(pids['first'])] / 1024:.1f} + {memory[str(pids['second'])] / 1024:.1f} MiB, nats-server {memory[str(pids['nats'])] / 1024:.1f} MiB",
+        f"{statistics.median(only(run['memory']['end']) for run in relay_turns) / 1024:.1f} MiB, one relay")
+    if phase["arrived"] < phase["sent"] or phase["wrong"]:
+        row(f"relay: {what}: messages lost or wrong", f"{phase['sent'] - phase['arrived'] + phase['wrong']:,} of {phase['sent']:,}")
+
+
 def kib(size):
     return f"{size / 1024:.1f} KiB"
 
@@ -333,14 +593,26 @@ def main():
     parser.add_argument("--windows",
                         help="the build folder of the windows preset: its start-up and key to screen under Wine too")
     parser.add_argument("--web", metavar="SITE_DIR",
-                        help="the browser edition's site (build-web/web/site): its start-up and handling in Chromium too")
+                        help="the browser edition's site (build-web/web/site): its start-up and handling in Chromium too, "
+                             "and with the relay (--relay, or the bench preset's build folder) a guess on two devices")
+    parser.add_argument("--relay", metavar="BUILD_DIR",
+                        help="a build folder with the relay and bench/relay/relay_load (the bench preset's, which is taken "
+                             "when it has them): many rooms on one relay against a bare forwarder, its ceiling, two relays over NATS")
+    parser.add_argument("--relay-rooms", type=int, default=RELAY_ROOMS,
+                        help="rooms of two seats on the relay (fewer where the file descriptors do not allow them)")
     arguments = parser.parse_args()
     if MISSING_MODULE is not None:
         sys.exit(f"bench/run.py: {MISSING_MODULE}; scripts/bench installs what the bench needs")
     if arguments.runs < 1:
         parser.error("at least one run")
-    if not (arguments.build or arguments.windows or arguments.web):
-        parser.error("nothing to measure: give the bench preset's build folder, --windows or --web")
+    if not (arguments.build or arguments.windows or arguments.web or arguments.relay):
+        parser.error("nothing to measure: give the bench preset's build folder, --windows, --web or --relay")
+    if arguments.relay_rooms < 1:
+        parser.error("at least one room")
+    relay_build = arguments.relay
+    if relay_build is None and arguments.build and all(os.access(program, os.X_OK) for program in (
+            os.path.join(arguments.build, "relay", "hangman-relay"), os.path.join(arguments.build, "bench", "relay", "relay_load"))):
+        relay_build = arguments.build
     close_runs = arguments.runs * CLOSE_BUDGET_RUNS_FACTOR
 
     if arguments.build:
@@ -368,9 +640,15 @@ def main():
             key_to_screen_wine = measure_wine_key_to_screen(arguments.windows, KEY_TO_SCREEN_ROUNDS, wine)
     if arguments.web:
         web = run_web(arguments.web, arguments.runs)
+        if relay_build:
+            online = run_online(arguments.web, relay_build, ONLINE_ROUNDS)
+        else:
+            progress("browser on two devices: not measured, no relay build (--relay, or the bench preset's with the relay)")
     if arguments.build:
         progress(f"handling: medians of {arguments.repetitions} repetitions each, on the offscreen platform")
         medians = run_handling(handling, arguments.repetitions)
+    if relay_build:
+        relay_figures = measure_relay(relay_build, arguments.relay_rooms)
 
     rows = []
     missed = []
@@ -521,6 +799,28 @@ def main():
                 f"{sum(file[coding] for file in site.values()) / sum(file[coding] for file in floor_page.values()):.1f}")
         wasm = next(file for name, file in site.items() if re.fullmatch(r"hangman\.[0-9a-f]{16}\.wasm", name))
         row("browser edition: size of hangman.wasm", f"{kib(wasm['bytes'])} (gzip {kib(wasm['gzip'])}, brotli {kib(wasm['brotli'])})")
+
+    if arguments.web and relay_build:
+        # A guess on two devices, the medians of every round's guesses, the game's over the floor's;
+        # hits and misses, and the way to the setter's window alone, beside it.
+        def online_median(which, key, kind=None):
+            return statistics.median(guess[key] for guess in online[which] if kind in (None, guess["kind"]))
+
+        for key, kind, what in (("both", None, "a guess until both windows show it"),
+                                ("both", "hit", "a hit until both windows show it"),
+                                ("both", "miss", "a miss until both windows show it"),
+                                ("setter", None, "a guess until the setter's window shows it")):
+            game_value, floor_value = online_median("game", key, kind), online_median("floor", key, kind)
+            ratio = game_value / floor_value
+            shown = (f"browser edition on two devices: {what}", f"{game_value:.2f} ms", f"{floor_value:.2f} ms, bare WebSocket echo",
+                     f"{ratio:.2f}")
+            if key == "both" and kind is None:
+                row(*shown, f"<= {BUDGET_ONLINE_GUESS_RATIO:.2f} x floor", ratio <= BUDGET_ONLINE_GUESS_RATIO)
+            else:
+                row(*shown)
+
+    if relay_build:
+        relay_rows(row, relay_figures)
 
     header = ("measurement", "game", "floor", "ratio", "budget", "met")
     widths = [max(len(str(line[column])) for line in rows + [header]) for column in range(len(header))]
