@@ -6,9 +6,11 @@ set -euo pipefail
 
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What building the game needs (python3 lists the play-tests when configuring), and the free
-# look-alike of its font.
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb-xkb-dev fontconfig fonts-wine python3)
+# What building the game needs (python3 lists the play-tests when configuring), the free
+# look-alike of its font, and Boost's Beast and Asio for the relay (relay/), whose tests run on
+# Debian's python3 with python3-websockets.
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb-xkb-dev fontconfig fonts-wine python3 libboost-dev
+    python3-websockets)
 # What the play-tests need: a virtual X server with a window manager and the German layout,
 # key events, the clipboard, window properties, the accessibility bus read from Debian's own
 # python3, screenshots, the desks' colour schemes (Qt's GTK theme and qt6ct), and gdb, which
@@ -32,10 +34,11 @@ wayland_packages=(qt6-wayland)
 windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip nsis wine wine64 fonts-wine)
 # What the browser edition needs: Debian's Emscripten (with its own clang, lld and binaryen, and
 # node-acorn for its optimiser), Debian's python3 with fontTools for the mask font, the host's
-# g++ for the icon tool; its play-tests run in Debian's Chromium, and their core in Firefox ESR
-# and in WebKitGTK's MiniBrowser (through WebKitWebDriver, on a virtual X server). Node.js and npm are the
-# machine's own when it has them, else Debian's.
-web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++ brotli node-qrcode-generator)
+# g++ for the icon tool and for the relay that serves the site (on Boost); its play-tests run in
+# Debian's Chromium, and their core in Firefox ESR and in WebKitGTK's MiniBrowser (through
+# WebKitWebDriver, on a virtual X server). Node.js and npm are the machine's own when it has
+# them, else Debian's.
+web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++ brotli node-qrcode-generator libboost-dev)
 web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb)
 # What the fuzz targets need (the fuzz preset, in the sanitize pass and scripts/fuzz): Debian's
 # clang and its compiler runtime, which holds libFuzzer and the sanitizers for clang.

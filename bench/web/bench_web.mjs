@@ -9,7 +9,7 @@
 // the same page with nothing to run, which still loads the style sheet and the mask font) and
 // the plain page (plain.html: the same window as one document, its style inline, nothing to
 // fetch or run, the honest floor of a start-up), are served from one folder by the game's own
-// server (web/serve.py) on 127.0.0.1, so that they come with the same headers over the same kind
+// server (the relay, HANGMAN_RELAY or build-web/relay/hangman-relay) on 127.0.0.1, so that they come with the same headers over the same kind
 // of connection, and all get the same init script, which takes every time inside the page with
 // performance.now(). Their start-ups go in turns, the order rotating from round to round.
 //
@@ -158,13 +158,16 @@ function filesOf(folder, page) {
     return [...names].sort();
 }
 
-// web/serve.py on a free port; resolves to its address and a function that stops it.
+// The relay on a free port; resolves to its address and a function that stops it. It is
+// HANGMAN_RELAY, else the browser build's, else the default build's.
 function serve(folder) {
+    const relay = process.env.HANGMAN_RELAY
+        || [join(project, "build-web", "relay", "hangman-relay"), join(project, "build", "relay", "hangman-relay")].find(existsSync)
+        || join(project, "build-web", "relay", "hangman-relay");
     return new Promise((resolvePromise, reject) => {
-        const server = spawn("/usr/bin/python3", [join(project, "web", "serve.py"), folder],
-            { stdio: ["ignore", "pipe", "inherit"] });
+        const server = spawn(relay, [folder], { stdio: ["ignore", "pipe", "inherit"] });
         server.on("error", reject);
-        server.on("exit", code => reject(new Error(`web/serve.py stopped with status ${code}`)));
+        server.on("exit", code => reject(new Error(`${relay} stopped with status ${code}`)));
         createInterface({ input: server.stdout }).once("line", address => {
             resolvePromise({ address, stop: () => server.kill("SIGTERM") });
         });

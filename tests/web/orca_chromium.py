@@ -5,7 +5,8 @@ X desk, typed at with real X key events, and what Orca said read back from its l
     /usr/bin/python3 orca_chromium.py --game build-web/web/site TEST
     /usr/bin/python3 orca_chromium.py --list
 
-`--game` names the built site folder, which web/serve.py serves on 127.0.0.1 for the browser.
+`--game` names the built site folder, which the relay serves on 127.0.0.1 for the browser
+(HANGMAN_RELAY, else the browser build's build-web/relay/hangman-relay beside the site).
 The desk, the accessibility bus, Orca and the runs in a D-Bus session of their own are the
 desktop screen-reader tests' (tests/playtest/). Each test prints what Orca said.
 """
@@ -30,16 +31,26 @@ PAGE_LOADED = "Dequeued object:state-changed:busy [document web | Hangman] (0,0,
 SECRET_BOX_INSERT = re.compile(r"Dequeued object:text-changed:insert \[password text \| Suchwort\] \(\d+,(\d+),")
 
 
+def relay_program(site):
+    """The relay that serves the site: HANGMAN_RELAY, else the one built beside it (the browser
+    build's relay/ next to its web/site), else the browser build's, else the default build's."""
+    if os.environ.get("HANGMAN_RELAY"):
+        return os.environ["HANGMAN_RELAY"]
+    candidates = [os.path.join(os.path.abspath(site), "..", "..", "relay", "hangman-relay"),
+                  os.path.join(PROJECT_ROOT, "build-web", "relay", "hangman-relay"),
+                  os.path.join(PROJECT_ROOT, "build", "relay", "hangman-relay")]
+    return next((candidate for candidate in candidates if os.access(candidate, os.X_OK)), candidates[1])
+
+
 class ChromiumSession(ScreenReaderSession):
     """Orca first, then the site served on 127.0.0.1 and Chromium showing it as an app window,
     with its accessibility always on (it otherwise waits for a screen reader to ask)."""
 
     def _start_game(self):
         self._start_orca()
-        server = self._spawn("serve", ["/usr/bin/python3", os.path.join(PROJECT_ROOT, "web", "serve.py"), self.game_path],
-                             stdout=subprocess.PIPE)
+        server = self._spawn("relay", [relay_program(self.game_path), self.game_path], stdout=subprocess.PIPE)
         address = server.stdout.readline().decode().strip()
-        check(address.startswith("http://127.0.0.1:"), f"serve.py did not serve the site: {address!r}")
+        check(address.startswith("http://127.0.0.1:"), f"the relay did not serve the site: {address!r}")
         profile = os.path.join(self.workdir, "chromium-profile")
         self.game = self._spawn("chromium", [
             BROWSER, "--no-sandbox", "--force-renderer-accessibility", "--no-first-run", f"--user-data-dir={profile}",

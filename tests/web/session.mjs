@@ -1,7 +1,8 @@
-// One browser with the game's page, for the play-tests: the site served by web/serve.py on
+// One browser with the game's page, for the play-tests: the site served by the relay on
 // 127.0.0.1, Debian's Chromium driven by Playwright, keys as a German keyboard sends them, and
 // the page read back by its accessible roles, its texts and the pixels of screenshots.
 import { spawn, spawnSync } from "node:child_process";
+import { existsSync } from "node:fs";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
@@ -33,16 +34,28 @@ const GERMAN_KEYS = {
 
 const SHIFT = 8;
 
+// The relay that serves the site: HANGMAN_RELAY, else the one built beside the site (the browser
+// build's relay/ next to its web/site), else the browser build's, else the default build's.
+export function relayProgram(site) {
+    if (process.env.HANGMAN_RELAY)
+        return process.env.HANGMAN_RELAY;
+    const candidates = [path.resolve(site, "..", "..", "relay", "hangman-relay"),
+        path.join(projectRoot, "build-web", "relay", "hangman-relay"), path.join(projectRoot, "build", "relay", "hangman-relay")];
+    return candidates.find(candidate => existsSync(candidate)) ?? candidates[1];
+}
+
 // Serves the site folder and waits for the server's address line.
 export async function serve(site) {
     // Its standard error is not the test's: a server left behind would hold the test's output
     // open, and ctest would wait for it.
-    const server = spawn("/usr/bin/python3", [path.join(projectRoot, "web", "serve.py"), site], { stdio: ["ignore", "pipe", "pipe"] });
+    const relay = relayProgram(site);
+    const server = spawn(relay, [site], { stdio: ["ignore", "pipe", "pipe"] });
     server.stderr.on("data", data => process.stderr.write(data));
     const lines = createInterface({ input: server.stdout });
     const address = await new Promise((resolve, reject) => {
         lines.once("line", resolve);
-        server.once("exit", status => reject(new Error(`serve.py ended with ${status} before it served`)));
+        server.once("error", error => reject(new Error(`${relay} did not start: ${error.message}`)));
+        server.once("exit", status => reject(new Error(`${relay} ended with ${status} before it served`)));
     });
     return { server, address };
 }
