@@ -39,7 +39,7 @@ windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip nsis wi
 # WebKitWebDriver, on a virtual X server). Node.js and npm are the machine's own when it has
 # them, else Debian's.
 web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++ brotli node-qrcode-generator libboost-dev)
-web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb)
+web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb nats-server)
 # What the fuzz targets need (the fuzz preset, in the sanitize pass and scripts/fuzz): Debian's
 # clang and its compiler runtime, which holds libFuzzer and the sanitizers for clang.
 fuzz_packages=(cmake ninja-build clang libclang-rt-14-dev)

@@ -38,9 +38,8 @@ const TOUCH = { isMobile: true, hasTouch: true };
 
 // One relay process over the site folder; `options` are more of its command line.
 async function startRelay(site, options = []) {
-    const { relayCommand } = await import("./session.mjs");
-    const [program, ...before] = process.env.HANGMAN_DEV_RELAY ? ["/usr/bin/python3", process.env.HANGMAN_DEV_RELAY] : relayCommand();
-    const relay = spawn(program, [...before, ...options, site], { stdio: ["ignore", "pipe", "pipe"] });
+    const { relayProgram } = await import("./session.mjs");
+    const relay = spawn(relayProgram(site), [...options, site], { stdio: ["ignore", "pipe", "pipe"] });
     relay.stderr.on("data", data => process.stderr.write(data));
     const address = await new Promise((resolve, reject) => {
         createInterface({ input: relay.stdout }).once("line", resolve);
