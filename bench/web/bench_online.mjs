@@ -12,7 +12,7 @@
 // opener types the word and presses Enter, and the joiner guesses: hits and misses in turns,
 // never the whole word and never eleven misses, so that no message box comes between. The floor:
 // relay_load --bare (PROGRAM) forwards between two plain pages, one input and one label each,
-// served from a folder of their own by web/serve.py: the guesser's page sends a line on the key's
+// served from a folder of their own by a second relay process: the guesser's page sends a line on the key's
 // release, the other page shows it in its label and sends it back, and the guesser's page shows
 // it in its label. Both go through the same kind of loopback connection with Nagle's algorithm
 // off (the relay and the forwarder both set TCP_NODELAY).
@@ -302,13 +302,13 @@ async function main() {
     let browser = null;
     try {
         writeFileSync(join(folder, "floor-online.html"), FLOOR_PAGE);
-        // serve.py wants a page of the folder's own at its root.
+        // The relay serves a folder only with a page at its root.
         writeFileSync(join(folder, "index.html"), FLOOR_PAGE);
         const relay = await started(options.relay, ["--listen", "127.0.0.1:0", options.site], "the relay");
         running.push(relay);
         const forwarder = await started(options.forwarder, ["--bare"], "the bare forwarder");
         running.push(forwarder);
-        const pages = await started("/usr/bin/python3", [join(project, "web", "serve.py"), folder], "web/serve.py");
+        const pages = await started(options.relay, ["--listen", "127.0.0.1:0", folder], "the floor pages' server");
         running.push(pages);
         browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: LAUNCH_ARGUMENTS });
 
