@@ -5,8 +5,8 @@
 //     hangman-relay [--listen ADDRESS:PORT] [--room-expiry SECONDS] [--max-rooms N] [--nats URL] FOLDER
 //
 // Besides these, for the tests (not in the usage): --first-message-seconds S, how long a new
-// connection has to open or join (10); --idle-seconds S, after how long without a frame a
-// connection is pinged, and closed after as long again (15); --max-connections N (50000).
+// connection has to open or join (10); --idle-seconds S, after how long without a frame from its
+// client a WebSocket is closed, having been pinged at half that (30); --max-connections N (50000).
 
 #include <chrono>
 #include <cstddef>
@@ -26,7 +26,7 @@ struct Options {
     std::string natsUrl;
     std::string folder;
     std::chrono::milliseconds firstMessageTimeout{10000};
-    std::chrono::milliseconds idleTimeout{15000};
+    std::chrono::milliseconds idleTimeout{30000};
     std::size_t maxConnections = 50000;
 };
 

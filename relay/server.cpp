@@ -64,8 +64,8 @@ public:
         beast::get_lowest_layer(ws_).expires_never();
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = std::chrono::seconds(30);
-        // Pinged after this long without a frame, and closed after as long again without an
-        // answer: a phone that went away is found, and the other seat hears "1 peer 0".
+        // Pinged after half this long without a frame, and closed at its end without an answer:
+        // a phone that went away is found, and the other seat hears "1 peer 0".
         timeout.idle_timeout = server_.settings().idleTimeout;
         timeout.keep_alive_pings = true;
         ws_.set_option(timeout);

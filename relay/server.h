@@ -22,7 +22,7 @@ namespace relay {
 
 struct ServerSettings {
     std::chrono::milliseconds firstMessageTimeout{10000};
-    std::chrono::milliseconds idleTimeout{15000};
+    std::chrono::milliseconds idleTimeout{30000};
     std::size_t maxConnections = 50000;
 };
 

@@ -28,7 +28,7 @@ TEST_CASE(defaults)
     CHECK_EQUAL(read.options->natsUrl, std::string());
     CHECK_EQUAL(read.options->folder, std::string("site"));
     CHECK(read.options->firstMessageTimeout == 10s);
-    CHECK(read.options->idleTimeout == 15s);
+    CHECK(read.options->idleTimeout == 30s);
     CHECK_EQUAL(read.options->maxConnections, std::size_t{50000});
 }
 

@@ -334,7 +334,7 @@ def test_too_many_rooms():
 @test
 def test_dead_peer():
     """A phone that goes away without a word is found by its pings; the other seat hears it."""
-    with temporary_site() as folder, Relay(folder, "--idle-seconds", "0.5") as relay:
+    with temporary_site() as folder, Relay(folder, "--idle-seconds", "1") as relay:
         room, first, second = random_id(), random_id(), random_id()
         alive = seated(relay, "open", room, first, 0, "the live one")
         dead = relay.client(answer_pings=False)
