@@ -540,15 +540,20 @@ def relay_rows(row, figures):
         broke = next((phase for phase in phases if phase_broken(phase)), None)
         return (held[-1] if held else None), broke
 
-    def step(phase):
-        return (f"{phase['offered']:,.0f} messages/s (p99 {phase['p99']:.2f} ms, CPU {only(phase['cpu']):.2f})"
-                if phase else "none")
+    # The load tool's own CPU beside each step: where its threads are as busy as the process, the
+    # machine's ceiling is reached rather than the process's alone.
+    def step(phase, which):
+        threads = figures["ceiling"][which]["threads"]
+        return (f"{phase['offered']:,.0f} messages/s (p99 {phase['p99']:.2f} ms, CPU {only(phase['cpu']):.2f}; "
+                f"load tool {phase['toolCpu']:.2f} of {threads})" if phase else "none")
 
     (relay_held, relay_broke), (bare_held, bare_broke) = ceiling("relay"), ceiling("bare")
-    row(f"relay: ceiling of one process, {rooms:,} rooms: the most that held", step(relay_held), f"{step(bare_held)}, bare forwarder",
+    row(f"relay: ceiling of one process, {rooms:,} rooms: the most that held", step(relay_held, "relay"),
+        f"{step(bare_held, 'bare')}, bare forwarder",
         f"{relay_held['offered'] / bare_held['offered']:.2f}" if relay_held and bare_held else "")
-    row(f"relay: ceiling of one process, {rooms:,} rooms: the step that broke", step(relay_broke) if relay_broke else "none up to the last step",
-        f"{step(bare_broke) if bare_broke else 'none up to the last step'}, bare forwarder")
+    row(f"relay: ceiling of one process, {rooms:,} rooms: the step that broke",
+        step(relay_broke, "relay") if relay_broke else "none up to the last step",
+        f"{step(bare_broke, 'bare') if bare_broke else 'none up to the last step'}, bare forwarder")
 
     nats = figures.get("nats")
     if nats is None:

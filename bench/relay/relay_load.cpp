@@ -29,6 +29,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -126,6 +127,16 @@ std::optional<long long> cpuTicks(long pid)
             stime = std::atoll(field.c_str());
     }
     return utime + stime;
+}
+
+// The cores this process may run on (taskset, a container's share), not the machine's.
+std::size_t usableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<std::size_t>(CPU_COUNT(&cores));
 }
 
 void noDelay(tcp::socket& socket)
@@ -692,9 +703,8 @@ int runLoad(const LoadOptions& options)
     if (descriptors < needed)
         fail("needs " + std::to_string(needed) + " file descriptors for " + std::to_string(options.rooms) + " rooms, and may have " +
              std::to_string(descriptors) + " (the hard limit): give fewer --rooms");
-    const std::size_t threads = options.threads
-        ? options.threads
-        : std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+    // Half the cores this process may run on, the rest left to the relay and the machine.
+    const std::size_t threads = options.threads ? options.threads : std::clamp<std::size_t>(usableCores() / 2, 1, 4);
     const std::string memoryBefore = memoryOf(options.watched);
 
     std::vector<std::unique_ptr<Worker>> workers;
