@@ -66,7 +66,7 @@ function fail(text) {
 const USAGE = "usage: bench_online.mjs --relay PROGRAM --forwarder PROGRAM [--rounds N] SITE_DIR";
 
 function readArguments() {
-    const options = { rounds: 8, relay: null, forwarder: null, site: null };
+    const options = { rounds: 16, relay: null, forwarder: null, site: null };
     const rest = process.argv.slice(2);
     while (rest.length > 0) {
         const argument = rest.shift();
