@@ -2,6 +2,7 @@
 // See options.h for the command line and docs/relay.md for the protocol.
 
 #include "localrooms.h"
+#include "natsrooms.h"
 #include "options.h"
 #include "server.h"
 #include "staticfiles.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -72,7 +74,18 @@ int main(int argc, char** argv)
     while (served.size() > 1 && served.back() == '/')
         served.pop_back();
     relay::StaticFiles files(served);
-    std::unique_ptr<relay::RoomStore> rooms = std::make_unique<relay::LocalRooms>(io, options.maxRooms, options.roomExpiry);
+    std::unique_ptr<relay::RoomStore> rooms;
+    if (options.natsUrl.empty()) {
+        rooms = std::make_unique<relay::LocalRooms>(io, options.maxRooms, options.roomExpiry);
+    } else {
+        try {
+            rooms = std::make_unique<relay::NatsRooms>(
+                io, relay::NatsRooms::Settings{options.natsUrl, options.maxRooms, options.roomExpiry, options.natsBeat});
+        } catch (const std::runtime_error& error) {
+            std::cerr << "hangman-relay: " << error.what() << "\n";
+            return EXIT_FAILURE;
+        }
+    }
     std::unique_ptr<relay::Server> server;
     try {
         server = std::make_unique<relay::Server>(io, boost::asio::ip::tcp::endpoint(address, options.port), files, *rooms,

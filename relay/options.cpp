@@ -126,6 +126,11 @@ ReadOptions readOptions(const std::vector<std::string_view>& arguments)
             good = timeout.has_value();
             if (good)
                 options.idleTimeout = *timeout;
+        } else if (name == "--nats-beat-seconds") {
+            const auto beat = seconds(*value);
+            good = beat.has_value();
+            if (good)
+                options.natsBeat = *beat;
         } else if (name == "--max-connections") {
             const auto connections = whole<std::size_t>(*value, 1, 1000000);
             good = connections.has_value();

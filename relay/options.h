@@ -6,7 +6,9 @@
 //
 // Besides these, for the tests (not in the usage): --first-message-seconds S, how long a new
 // connection has to open or join (10); --idle-seconds S, after how long without a frame from its
-// client a WebSocket is closed, having been pinged at half that (30); --max-connections N (50000).
+// client a WebSocket is closed, having been pinged at half that (30); --max-connections N (50000);
+// --nats-beat-seconds S, how often a relay says over NATS that its seats are still there (5;
+// three missed and a seat counts as gone).
 
 #include <chrono>
 #include <cstddef>
@@ -28,6 +30,7 @@ struct Options {
     std::chrono::milliseconds firstMessageTimeout{10000};
     std::chrono::milliseconds idleTimeout{30000};
     std::size_t maxConnections = 50000;
+    std::chrono::milliseconds natsBeat{5000};
 };
 
 struct ReadOptions {

@@ -2,14 +2,6 @@
 
 namespace relay {
 
-bool RoomRegistry::Room::empty() const
-{
-    for (const std::optional<Seat>& seat : seats)
-        if (seat && seat->connection != kNobody)
-            return false;
-    return true;
-}
-
 RoomRegistry::RoomRegistry(std::size_t maxRooms, Clock::duration expiry)
     : maxRooms_(maxRooms)
     , expiry_(expiry)
@@ -32,28 +24,21 @@ std::variant<RoomRegistry::Entered, CloseCode> RoomRegistry::enter(const Claim& 
         if (rooms_.size() >= maxRooms_)
             return CloseCode::TooManyRooms;
         Room room;
-        room.seats[0] = Seat{claim.seatDigest, connection};
+        room.record = openedRoom(claim);
+        room.connections[0] = connection;
         rooms_.emplace(claim.room, std::move(room));
         return Entered{0, kNobody, kNobody};
     }
     if (found == rooms_.end())
         return CloseCode::UnknownRoom;
     Room& room = found->second;
-    int seat = -1;
-    for (int index = 0; index < 2; ++index)
-        if (room.seats[static_cast<std::size_t>(index)] && room.seats[static_cast<std::size_t>(index)]->digest == claim.seatDigest)
-            seat = index;
-    if (seat < 0 && !room.seats[1]) {
-        room.seats[1] = Seat{claim.seatDigest, kNobody};
-        seat = 1;
-    }
-    if (seat < 0)
-        return CloseCode::RoomFull;
-    Seat& taken = *room.seats[static_cast<std::size_t>(seat)];
-    const ConnectionId displaced = taken.connection;
-    taken.connection = connection;
-    const std::optional<Seat>& other = room.seats[static_cast<std::size_t>(1 - seat)];
-    return Entered{seat, displaced, other ? other->connection : kNobody};
+    const auto joined = joinSeat(room.record, claim);
+    if (const CloseCode* refused = std::get_if<CloseCode>(&joined))
+        return *refused;
+    const std::size_t seat = static_cast<std::size_t>(std::get<Claimed>(joined).seat);
+    const ConnectionId displaced = room.connections[seat];
+    room.connections[seat] = connection;
+    return Entered{static_cast<int>(seat), displaced, room.connections[1 - seat]};
 }
 
 ConnectionId RoomRegistry::leave(const std::string& room, int seat, ConnectionId connection, Clock::time_point now)
@@ -62,16 +47,15 @@ ConnectionId RoomRegistry::leave(const std::string& room, int seat, ConnectionId
     if (found == rooms_.end() || seat < 0 || seat > 1)
         return kNobody;
     Room& held = found->second;
-    std::optional<Seat>& left = held.seats[static_cast<std::size_t>(seat)];
-    if (!left || left->connection != connection)
+    const auto index = static_cast<std::size_t>(seat);
+    if (held.connections[index] != connection || connection == kNobody)
         return kNobody;
-    left->connection = kNobody;
+    held.connections[index] = kNobody;
     if (held.empty()) {
         held.emptySince = now;
         emptied_.emplace_back(now, room);
     }
-    const std::optional<Seat>& other = held.seats[static_cast<std::size_t>(1 - seat)];
-    return other ? other->connection : kNobody;
+    return held.connections[1 - index];
 }
 
 ConnectionId RoomRegistry::peerOf(const std::string& room, int seat) const
@@ -79,8 +63,7 @@ ConnectionId RoomRegistry::peerOf(const std::string& room, int seat) const
     const auto found = rooms_.find(room);
     if (found == rooms_.end() || seat < 0 || seat > 1)
         return kNobody;
-    const std::optional<Seat>& other = found->second.seats[static_cast<std::size_t>(1 - seat)];
-    return other ? other->connection : kNobody;
+    return found->second.connections[1 - static_cast<std::size_t>(seat)];
 }
 
 std::size_t RoomRegistry::expire(Clock::time_point now)

@@ -7,6 +7,7 @@
 
 #include "closecodes.h"
 #include "messages.h"
+#include "roomrecord.h"
 
 #include <array>
 #include <chrono>
@@ -50,15 +51,12 @@ public:
     std::size_t size() const { return rooms_.size(); }
 
 private:
-    struct Seat {
-        std::string digest;
-        ConnectionId connection = kNobody;
-    };
     struct Room {
-        std::array<std::optional<Seat>, 2> seats;
+        RoomRecord record;
+        std::array<ConnectionId, 2> connections{kNobody, kNobody};
         // Since when neither seat has a connection (meaningless while one has).
         Clock::time_point emptySince;
-        bool empty() const;
+        bool empty() const { return connections[0] == kNobody && connections[1] == kNobody; }
     };
     bool expired(const Room& room, Clock::time_point now) const;
 

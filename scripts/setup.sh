@@ -7,10 +7,10 @@ set -euo pipefail
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building the game needs (python3 lists the play-tests when configuring), the free
-# look-alike of its font, and Boost's Beast and Asio for the relay (relay/), whose tests run on
-# Debian's python3 with python3-websockets.
+# look-alike of its font, and Boost's Beast and Asio and the NATS client for the relay (relay/),
+# whose tests run on Debian's python3 with python3-websockets, against a NATS server of their own.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb-xkb-dev fontconfig fonts-wine python3 libboost-dev
-    python3-websockets)
+    libnats-dev python3-websockets nats-server)
 # What the play-tests need: a virtual X server with a window manager and the German layout,
 # key events, the clipboard, window properties, the accessibility bus read from Debian's own
 # python3, screenshots, the desks' colour schemes (Qt's GTK theme and qt6ct), and gdb, which
@@ -34,11 +34,11 @@ wayland_packages=(qt6-wayland)
 windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++ zip nsis wine wine64 fonts-wine)
 # What the browser edition needs: Debian's Emscripten (with its own clang, lld and binaryen, and
 # node-acorn for its optimiser), Debian's python3 with fontTools for the mask font, the host's
-# g++ for the icon tool and for the relay that serves the site (on Boost); its play-tests run in
-# Debian's Chromium, and their core in Firefox ESR and in WebKitGTK's MiniBrowser (through
-# WebKitWebDriver, on a virtual X server). Node.js and npm are the machine's own when it has
-# them, else Debian's.
-web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++ brotli node-qrcode-generator libboost-dev)
+# g++ for the icon tool and for the relay that serves the site (on Boost and NATS); its
+# play-tests run in Debian's Chromium, and their core in Firefox ESR and in WebKitGTK's
+# MiniBrowser (through WebKitWebDriver, on a virtual X server). Node.js and npm are the machine's
+# own when it has them, else Debian's.
+web_packages=(cmake ninja-build emscripten node-acorn python3 python3-fonttools g++ brotli node-qrcode-generator libboost-dev libnats-dev)
 web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb nats-server)
 # What the fuzz targets need (the fuzz preset, in the sanitize pass and scripts/fuzz): Debian's
 # clang and its compiler runtime, which holds libFuzzer and the sanitizers for clang.

@@ -3,11 +3,14 @@
 // seat kept as its digest), every later message (forwarded only when the wire format reads it,
 // never a claim), a request's target (no name that leaves the folder), Accept-Encoding, a
 // WebSocket upgrade's Origin and Host, and a file's name (kept for good only when named by its
-// content). The first byte picks the reader; the rest is its input.
+// content); and what other relays say over NATS, a room's record and a presence, read only as
+// they are written. The first byte picks the reader; the rest is its input.
 
 #include "fuzzcheck.h"
 #include "handshake.h"
 #include "messages.h"
+#include "presence.h"
+#include "roomrecord.h"
 #include "sha256.h"
 #include "staticfiles.h"
 #include "wire.h"
@@ -123,6 +126,20 @@ void origin(std::string_view input)
     FUZZ_CHECK(relay::upgradeVerdict(relay::kRoomsTarget, std::nullopt, host) == relay::Upgrade::Accept, fuzzcheck::show(input));
 }
 
+void record(std::string_view input)
+{
+    if (const std::optional<relay::RoomRecord> read = relay::decodeRecord(input)) {
+        FUZZ_CHECK(relay::encodeRecord(*read) == input, fuzzcheck::show(input));
+        FUZZ_CHECK(read->seats[0] && (!read->seats[1] || read->seats[1]->digest != read->seats[0]->digest), fuzzcheck::show(input));
+    }
+}
+
+void presence(std::string_view input)
+{
+    if (const std::optional<relay::Presence> read = relay::decodePresence(input))
+        FUZZ_CHECK(relay::encodePresence(*read) == input, fuzzcheck::show(input));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -130,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 7) {
     case 0:
         first(input);
         break;
@@ -143,8 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3:
         codings(input);
         break;
-    default:
+    case 4:
         origin(input);
+        break;
+    case 5:
+        record(input);
+        break;
+    default:
+        presence(input);
         break;
     }
     return 0;
