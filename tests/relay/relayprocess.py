@@ -1,6 +1,6 @@
 """The relay as the tests start it, and a WebSocket client of their own on plain sockets, which
 can do what a browser never would: send binary or oversized frames, never read, never answer a
-ping. Shared by test_relay.py, test_nats.py and tests/web/test_serve.py.
+ping. Shared by test_relay.py and test_nats.py.
 
 The relay is HANGMAN_RELAY (CMake sets it on each test), else the default build's.
 """

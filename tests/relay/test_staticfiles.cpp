@@ -160,7 +160,8 @@ TEST_CASE(precompressedFilesGoInThePlaceOfTheirs)
         const char* accepts;
         const char* coding;  // "" for the file as it is
     };
-    // As web/serve.py read Accept-Encoding: a q of 0 refuses, "*" takes any, brotli first.
+    // Accept-Encoding as the site's first server (Python's) read it: a q of 0 refuses, "*" takes
+    // any, brotli first.
     const Row rows[] = {
         {"br, gzip, deflate", "br"},
         {"gzip, deflate", "gzip"},
