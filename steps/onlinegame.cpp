@@ -7,6 +7,11 @@
 #include <variant>
 
 namespace hangman {
+namespace {
+
+constexpr std::uint16_t kComposedKey = 229;
+
+} // namespace
 
 OnlineGame::OnlineGame(GameControls& window, int round, Role role, bool opened, Send send, Changed changed)
     : window_(window)
@@ -36,7 +41,12 @@ OnlineGame::Role OnlineGame::role() const
 
 bool OnlineGame::guessing() const
 {
-    return role_ == Role::Guesses && boxShown_ && !othersMessageOpen_;
+    return role_ == Role::Guesses && boxShown_ && !othersMessageOpen_ && !roundOver_ && otherHere_;
+}
+
+void OnlineGame::setOtherHere(bool here)
+{
+    otherHere_ = here;
 }
 
 bool OnlineGame::messageOpen() const
@@ -78,6 +88,8 @@ void OnlineGame::becomeGuesser(int round)
     boxShown_ = false;
     wordBoxShown_ = true;
     keyHeld_ = false;
+    roundOver_ = false;
+    closedMessage_.reset();
     changed_();
 }
 
@@ -106,14 +118,23 @@ void OnlineGame::EdeingabeKeyDown(std::uint16_t key)
 
 void OnlineGame::EdeingabeKeyUp(std::u16string_view boxText)
 {
-    if (!std::exchange(keyHeld_, false) || !guessing())
+    const bool pressed = std::exchange(keyHeld_, false);
+    if (!guessing())
         return;
+    // A press the window did not hand on (a key still being composed) is a press all the same,
+    // with the code a composed key reports.
+    if (!pressed)
+        send(wire::KeyDown{kComposedKey});
     send(wire::KeyUp{std::u16string(boxText)});
+    // The guess is the other device's now; the box is empty for the next key at once, as at one
+    // screen, not a round trip later.
+    window_.setText(Control::Edeingabe, u"");
 }
 
 void OnlineGame::messageClosed()
 {
     if (std::exchange(othersMessageOpen_, false)) {
+        closedMessage_ = lastOthersMessage_;
         if (steps_ && steps_->phase() == GameSteps::Phase::WordEntry)
             window_.focus(Control::MaskEdSuchwort);
         return;
@@ -125,7 +146,7 @@ void OnlineGame::messageClosed()
     // The round is over and this window back at word entry: the other player sets the next
     // word. Sent also while the other device is away; it settles on its return.
     if (std::exchange(roundOverAtClose_, false) && steps_->phase() == GameSteps::Phase::WordEntry) {
-        const int next = round_ + 1;
+        const int next = round_ < wire::kMaxRound ? round_ + 1 : round_;
         send(wire::HandOver{next});
         becomeGuesser(next);
     }
@@ -133,8 +154,10 @@ void OnlineGame::messageClosed()
 
 void OnlineGame::figureOutdated()
 {
+    // Each device makes its own figure anew, in its colours and at its size: the other device
+    // has all the strokes already.
     if (steps_)
-        steps_->figureOutdated();
+        shared_->locally([this] { steps_->figureOutdated(); });
     else
         remote_->figureOutdated();
 }
@@ -158,7 +181,8 @@ void OnlineGame::settle(const wire::Standing& other)
         return;
     }
     if (other.runs) {
-        round_ = other.round;
+        if (std::exchange(round_, other.round) != other.round)
+            changed_();
         return;
     }
     // Two guessers: the other handed this device a later round that never came, or of the
@@ -182,8 +206,13 @@ void OnlineGame::runnersGuessKey(const wire::Message& key)
 bool OnlineGame::showOther(const wire::Message& message)
 {
     if (const auto* shown = std::get_if<wire::Shown>(&message)) {
-        if (shown->control == Control::Edeingabe)
+        if (shown->control == Control::Edeingabe && shown->shown != boxShown_) {
+            // The guess box shows for a new round, or hides at the end of one.
             boxShown_ = shown->shown;
+            roundOver_ = false;
+            if (shown->shown)
+                closedMessage_.reset();
+        }
         if (shown->control == Control::MaskEdSuchwort)
             wordBoxShown_ = shown->shown;
     }
@@ -191,12 +220,16 @@ bool OnlineGame::showOther(const wire::Message& message)
     // emptying of it for that key comes later and would take the key's character away.
     if (const auto* text = std::get_if<wire::Text>(&message); text && text->control == Control::Edeingabe && keyHeld_)
         return true;
-    if (std::holds_alternative<wire::ShowMessage>(message)) {
-        // The same message sent again (the other device came back) is not opened twice.
-        if (othersMessageOpen_)
+    if (const auto* shown = std::get_if<wire::ShowMessage>(&message)) {
+        // The same message sent again with the window (the link came back) is not opened
+        // twice: not while it is open, not once this player has closed it.
+        if (othersMessageOpen_ || closedMessage_ == shown->text)
             return true;
         othersMessageOpen_ = true;
+        lastOthersMessage_ = shown->text;
         keyHeld_ = false;
+        // A message while the round runs is its end: no guess counts after it.
+        roundOver_ = boxShown_;
     }
     if (!remote_->take(message))
         return false;
@@ -216,7 +249,8 @@ bool OnlineGame::take(std::string_view line)
         return true;
     }
     if (const auto* handOver = std::get_if<wire::HandOver>(&*message)) {
-        if (role_ == Role::Guesses && handOver->round > round_)
+        // Only the next round is handed over; any other number is no hand-over of this room's.
+        if (role_ == Role::Guesses && handOver->round == round_ + 1)
             becomeRunner(handOver->round);
         return true;
     }

@@ -48,8 +48,11 @@ public:
 
     int round() const;
     Role role() const;
-    // The guess box takes guesses on this device now: it guesses, and a round runs.
+    // The guess box takes guesses on this device now: it guesses, a round runs and is not over,
+    // and the other device is there to take them.
     bool guessing() const;
+    // Whether the other device is connected now (the transport says so), to take guesses.
+    void setOtherHere(bool here);
     // A message box of the round is open on this device.
     bool messageOpen() const;
 
@@ -97,6 +100,13 @@ private:
     bool wordBoxShown_ = true;
     bool keyHeld_ = false;
     bool othersMessageOpen_ = false;
+    // Guessing: the other device's round has ended (its message came), and the last of its
+    // messages this player closed, so that the same one sent again with the window (the link
+    // came back) is not opened twice.
+    bool roundOver_ = false;
+    std::optional<std::u16string> closedMessage_;
+    std::u16string lastOthersMessage_;
+    bool otherHere_ = false;
 };
 
 } // namespace hangman

@@ -16,6 +16,8 @@ SharedControls::SharedControls(GameControls& local, Send send)
 
 void SharedControls::send(const wire::Message& message) const
 {
+    if (!sending_)
+        return;
     // What cannot be sent (the secret-word box's text) stays on this device.
     if (const std::optional<std::string> line = wire::encode(message))
         send_(*line);
@@ -103,6 +105,8 @@ void SharedControls::messageClosed()
 
 void SharedControls::keepDrawing(const wire::Message& drawing)
 {
+    if (!sending_)
+        return;
     if (std::holds_alternative<wire::Clear>(drawing))
         drawn_.clear();
     else if (drawn_.size() < kMostDrawings)

@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hangman {
@@ -48,6 +49,15 @@ public:
     void resend() const;
     // The message this window showed has been closed here.
     void messageClosed();
+    // Runs `changes` on this window alone: nothing of them is sent or kept for sending (the
+    // figure made anew in this window's colours, which the other device makes in its own).
+    template <typename Changes>
+    void locally(Changes&& changes)
+    {
+        const bool before = std::exchange(sending_, false);
+        changes();
+        sending_ = before;
+    }
 
 private:
     // The local window's canvas, each drawing also sent. The steps draw a rectangle only to
@@ -77,6 +87,7 @@ private:
     std::array<std::optional<bool>, 6> shown_;
     std::vector<wire::Message> drawn_;
     std::optional<std::u16string> openMessage_;
+    bool sending_ = true;
 };
 
 // The most drawings kept since the figure was last cleared, for drawing it anew: far more than a

@@ -6,10 +6,12 @@
 // The room's name and this device's seat are 128 random bits each. The name travels in the
 // fragment, which a browser sends to no server, and inside the WebSocket, never in an address,
 // so it reaches no server's or proxy's log. The seat is the device's secret for coming back
-// into the room (a reload, a phone locked, a tunnel): kept in this tab's sessionStorage, with
-// the round it stands at, and sent only to the relay. Until the player chooses to play over the
-// network (?netz, or a room's link), none of this runs and the page sends nothing.
-const ONLINE_KEY = "hangman.online";
+// into the room (a reload, a phone locked, a tunnel, the link opened again): kept in the
+// browser's localStorage under the room's name, with the round it stands at, for a day, and
+// sent only to the relay. Until the player chooses to play over the network (?netz, or a
+// room's link), none of this runs and the page sends and keeps nothing.
+const ROOMS_KEY = "hangman.rooms";
+const KEPT_FOR_MS = 24 * 60 * 60 * 1000;
 const ROOM_NAME = /^[0-9a-f]{32}$/;
 // How the link stands, in the order of OnlineGame::Link.
 const LINK = { connecting: 0, connected: 1, lost: 2, roomFull: 3, roomGone: 4, replaced: 5 };
@@ -19,16 +21,24 @@ const ROOM_EXISTS = 4409;
 
 const randomHex = () => Array.from(crypto.getRandomValues(new Uint8Array(16)), byte => byte.toString(16).padStart(2, "0")).join("");
 
-const readStoredRoom = () => {
+// The rooms this browser was in during the last day, by name.
+const keptRooms = () => {
     try {
-        return JSON.parse(sessionStorage.getItem(ONLINE_KEY));
+        const rooms = JSON.parse(localStorage.getItem(ROOMS_KEY));
+        return rooms && typeof rooms === "object" ? rooms : {};
     } catch {
-        return null; // no storage in this browser (or none allowed): the room lasts as long as the page
+        return {}; // no storage in this browser (or none allowed): the room lasts as long as the page
     }
 };
 const keepRoom = room => {
     try {
-        sessionStorage.setItem(ONLINE_KEY, JSON.stringify(room));
+        const rooms = keptRooms();
+        // (Not a destructuring for-of: Emscripten's minifier writes that one wrong.)
+        for (const name of Object.keys(rooms))
+            if (!(Date.now() - rooms[name].kept < KEPT_FOR_MS))
+                delete rooms[name];
+        rooms[room.name] = Object.assign({}, room, { kept: Date.now() });
+        localStorage.setItem(ROOMS_KEY, JSON.stringify(rooms));
     } catch {
         // as above
     }
@@ -47,9 +57,10 @@ Module.onlineRoom = (() => {
     const name = location.hash.slice(1);
     if (!ROOM_NAME.test(name))
         return null;
-    const stored = readStoredRoom();
-    if (stored && stored.name === name)
-        return stored;
+    const stored = keptRooms()[name];
+    if (stored && ROOM_NAME.test(stored.seat) && Date.now() - stored.kept < KEPT_FOR_MS)
+        return { name, seat: stored.seat, opened: stored.opened === true, created: stored.created !== false,
+            round: Number.isInteger(stored.round) && stored.round >= 1 ? stored.round : 1, runs: stored.runs === true };
     const room = { name, seat: randomHex(), opened: false, created: true, round: 1, runs: false };
     keepRoom(room);
     return room;
@@ -195,12 +206,24 @@ if (Module.onlineRoom) {
         }
         _hangman_goOnline(room.opened ? 1 : 0, room.round, room.runs ? 1 : 0);
         connect();
-        // A phone's page that comes back to the front, or a network that comes back, tries at once.
-        const now = () => {
+        // A phone's page that comes back to the front after a while (the phone was locked), or
+        // a network that comes back: its old connection may be dead without the page having
+        // heard of it, so a new one takes the seat over at once (the relay ends the old one),
+        // and the round is sent anew. A quick look at another tab keeps the connection.
+        const afresh = () => {
+            if (ended)
+                return;
             retries = Math.min(retries, 1);
+            socket = null;
             connect();
         };
-        document.addEventListener("visibilitychange", () => document.visibilityState === "visible" && now());
-        window.addEventListener("online", now);
+        let hiddenSince = 0;
+        document.addEventListener("visibilitychange", () => {
+            if (document.visibilityState === "hidden")
+                hiddenSince = Date.now();
+            else if (Date.now() - hiddenSince > 10000)
+                afresh();
+        });
+        window.addEventListener("online", afresh);
     });
 }

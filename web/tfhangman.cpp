@@ -297,6 +297,7 @@ void TFHangman::otherPresent(bool here)
     if (!online_)
         return;
     using Other = hangman::OnlineGame::Other;
+    online_->setOtherHere(here);
     if (here) {
         other_ = Other::Here;
         online_->otherCame();
@@ -312,6 +313,9 @@ void TFHangman::linkChanged(int link)
     if (!online_ || link < 0 || link > static_cast<int>(Link::Replaced))
         return;
     link_ = static_cast<Link>(link);
+    // Without the link no guess reaches the other device: until it is back, none is taken.
+    if (link_ != Link::Connected)
+        online_->setOtherHere(false);
     if (link_ == Link::RoomGone)
         val::module_property("showRoomGone")();
     showOnlineStatus();

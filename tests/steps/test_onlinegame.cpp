@@ -22,6 +22,7 @@ using Role = hangman::OnlineGame::Role;
 namespace {
 
 constexpr hangman::SchemeColours kLight{{255, 255, 255}, {0, 0, 0}, {192, 192, 192}, {0, 0, 0}};
+constexpr hangman::SchemeColours kDark{{30, 30, 30}, {240, 240, 240}, {60, 60, 60}, {250, 250, 250}};
 
 // A device's window: its controls as the page starts them, its messages, its figure.
 class Window final : public hangman::GameControls {
@@ -31,6 +32,7 @@ public:
     std::vector<std::u16string> messages;
     hangman::PixelCanvas canvas{185, 305, kLight};
     Control focused = Control::MaskEdSuchwort;
+    hangman::SchemeColours scheme = kLight;
 
     std::u16string& textOf(Control control) { return texts[static_cast<std::size_t>(control)]; }
     bool isShown(Control control) const { return shown[static_cast<std::size_t>(control)]; }
@@ -43,7 +45,7 @@ public:
     void showMessage(std::u16string_view text) override { messages.emplace_back(text); }
     hangman::Canvas& figure() override { return canvas; }
     hangman::Box figureArea() const override { return {0, 0, canvas.width(), canvas.height()}; }
-    bool renewFigure() override { return canvas.renew(kLight); }
+    bool renewFigure() override { return canvas.renew(scheme); }
     void stateChanged() override {}
 };
 
@@ -98,9 +100,18 @@ struct Room {
     void meet()
     {
         opener.away = joiner.away = false;
+        opener.game->setOtherHere(true);
+        joiner.game->setOtherHere(true);
         opener.game->otherCame();
         joiner.game->otherCame();
     }
+    // One device's link is lost: the other hears that it is gone.
+    void leave(Device& device)
+    {
+        device.away = true;
+        other(device).game->setOtherHere(false);
+    }
+    std::size_t linesTo(Device& device) const { return device.received.size(); }
 
     void setWord(Device& setter, std::u16string_view word)
     {
@@ -319,4 +330,74 @@ TEST_CASE(theStatusSaysWhereTheOtherIs)
     CHECK(status(room.joiner, Link::Lost, Other::Here) == onlinetexts::kReconnecting);
     CHECK(status(room.joiner, Link::RoomFull, Other::NotYet) == onlinetexts::kRoomFull);
     CHECK(status(room.opener, Link::RoomGone, Other::Gone) == onlinetexts::kRoomGone);
+}
+
+TEST_CASE(eachDeviceMakesItsOwnFigureAnewAndSendsNothingOfIt)
+{
+    Room room;
+    room.start(room.opener, 1, Role::Runs);
+    room.start(room.joiner, 1, Role::Guesses);
+    room.meet();
+    room.setWord(room.opener, u"Igel");
+    room.guessAll(room.joiner, u"qwr");
+    // A window resized again and again (a phone turned, a keyboard up and down): no line goes
+    // to the other device, and both figures stay the same, also when the other comes back.
+    const std::size_t before = room.linesTo(room.joiner);
+    for (int times = 0; times < 301; ++times) {
+        room.opener.window.scheme = times % 2 == 0 ? kDark : kLight;
+        room.opener.game->figureOutdated();
+    }
+    CHECK_EQUAL(room.linesTo(room.joiner), before);
+    room.joiner.window.scheme = kDark;
+    room.joiner.game->figureOutdated();
+    room.checkSame();
+    room.meet();
+    room.checkSame();
+    CHECK(room.linesTo(room.joiner) - before < 40);
+}
+
+TEST_CASE(noGuessIsTakenThatCannotCount)
+{
+    Room room;
+    room.start(room.opener, 1, Role::Runs);
+    room.start(room.joiner, 1, Role::Guesses);
+    room.meet();
+    room.setWord(room.opener, u"Ei");
+    // The runner's link lost: the guess box takes no key, and none is sent.
+    room.leave(room.opener);
+    CHECK(!room.joiner.game->guessing());
+    room.meet();
+    CHECK(room.joiner.game->guessing());
+    // A release whose press the window kept back (a composed key) guesses all the same.
+    room.joiner.window.textOf(Control::Edeingabe) = u"e";
+    room.joiner.game->EdeingabeKeyUp(u"e");
+    CHECK(room.opener.window.textOf(Control::LbWort) == u" E _");
+    CHECK(room.joiner.window.textOf(Control::Edeingabe).empty());
+    room.guess(room.joiner, u'i');
+    // The round is won: the guesser closes its message first, and no key counts until the next
+    // round, though the guess box still shows.
+    room.joiner.game->messageClosed();
+    CHECK(!room.joiner.game->guessing());
+    // The link blinks: the runner sends its window again, and the message this player closed
+    // does not open again.
+    room.leave(room.joiner);
+    room.meet();
+    CHECK_EQUAL(room.joiner.window.messages.size(), std::size_t{1});
+    CHECK(!room.joiner.game->messageOpen());
+}
+
+TEST_CASE(aHandOverOfAnotherRoundIsNone)
+{
+    Room room;
+    room.start(room.opener, 1, Role::Runs);
+    room.start(room.joiner, 1, Role::Guesses);
+    room.meet();
+    for (const char* line : {"1 N 2147483647", "1 N 1", "1 N 3"}) {
+        const checks::Row row(line);
+        room.joiner.game->take(line);
+        CHECK(room.joiner.game->role() == Role::Guesses);
+        CHECK_EQUAL(room.joiner.game->round(), 1);
+    }
+    room.joiner.game->take("1 N 2");
+    CHECK(room.joiner.game->role() == Role::Runs);
 }

@@ -1,7 +1,7 @@
 // What the browser drivers share: a table of tests by name, and the command line that names
 // them or runs one of them on a built site.
 //
-// Usage: DRIVER --site FOLDER NAME   runs one test on the folder, served by web/serve.py
+// Usage: DRIVER --site FOLDER NAME   runs one test on the folder, served by the relay
 //        DRIVER --address URL NAME   runs one test on the game served there (scripts/play --web)
 //        DRIVER --list               names the tests, one a line
 import { cpSync, mkdtempSync, rmSync } from "node:fs";

@@ -114,7 +114,9 @@ async function openDevice(browser, address, { viewport = { width: 800, height: 6
     // Every frame the relay sent this page, and the page's own, in order.
     s.framesIn = [];
     s.framesOut = [];
+    s.sockets = 0;
     await s.cdp.send("Network.enable");
+    s.cdp.on("Network.webSocketCreated", () => (s.sockets += 1));
     s.cdp.on("Network.webSocketFrameReceived", ({ response }) => s.framesIn.push(response.payloadData));
     s.cdp.on("Network.webSocketFrameSent", ({ response }) => s.framesOut.push(response.payloadData));
     return s;
@@ -167,6 +169,8 @@ async function setWord(setter, guesser, word) {
 
 // One guess typed on the guesser's keyboard; resolves once the setter's window has taken it.
 async function guess(setter, guesser, character) {
+    // The guess box takes a key once the link is there and the other device too.
+    await waitForStatus(guesser, STATUS.youGuess);
     const before = await setter.text("Lbversuche") + await setter.text("LbWort");
     await guesser.press(character);
     await setter.page.waitForFunction(before => {
@@ -347,7 +351,8 @@ test("online_third_refused", async ({ browser, site, cleanups }) => {
     check((await third.text("LbWort")) === "", "the third page shows the round");
     // The room plays on.
     await guess(opener, guesser, "k");
-    check((await opener.text("LbWort")) === " K _ _ _" && (await guesser.text("LbWort")) === " K _ _ _", "the room stopped");
+    await checkSameWindow(opener, guesser, "after the third");
+    check((await guesser.text("LbWort")) === " K _ _ _", `the room stopped: "${await guesser.text("LbWort")}"`);
 });
 
 test("online_reconnect", async ({ browser, site, cleanups }) => {
@@ -356,15 +361,18 @@ test("online_reconnect", async ({ browser, site, cleanups }) => {
     await setWord(opener, guesser, "Kiwi");
     await guess(opener, guesser, "k");
     await guess(opener, guesser, "x");
-    // Every connection cut, as in a tunnel: both pages say so, come back, and play on.
+    // Every connection cut, as in a tunnel: both pages connect anew by themselves, and play on.
+    const before = [opener.sockets, guesser.sockets];
     proxy.cut();
+    for (let tries = 0; tries < 100 && !(opener.sockets > before[0] && guesser.sockets > before[1]); tries++)
+        await opener.page.waitForTimeout(100);
+    check(opener.sockets > before[0] && guesser.sockets > before[1], "a page did not connect anew after the cut");
     await waitForStatus(guesser, STATUS.youGuess);
     await waitForStatus(opener, STATUS.otherGuesses);
-    const lost = [...guesser.framesOut, ...opener.framesOut].length;
-    check(lost > 0, "nothing was sent");
     await checkSameWindow(opener, guesser, "after the cut");
     await guess(opener, guesser, "i");
     check((await opener.text("LbWort")) === " K I _ I", `the round did not go on: "${await opener.text("LbWort")}"`);
+    check((await opener.text("Lbversuche")) === "Versuche: 10", `the miss before the cut was lost: "${await opener.text("Lbversuche")}"`);
     // The guesser's page reloaded (a phone's browser that let its tab go): the same seat, and
     // the setter sends the round anew.
     await guesser.page.reload();
@@ -429,7 +437,7 @@ async function startNats(store) {
             probe.close(() => resolve(port));
         });
     });
-    const server = spawn("/usr/bin/nats-server", ["-js", "-sd", store, "-a", "127.0.0.1", "-p", String(port)], { stdio: ["ignore", "ignore", "pipe"] });
+    const server = spawn("/usr/sbin/nats-server", ["-js", "-sd", store, "-a", "127.0.0.1", "-p", String(port)], { stdio: ["ignore", "ignore", "pipe"] });
     const ready = new Promise((resolve, reject) => {
         createInterface({ input: server.stderr }).on("line", line => line.includes("Server is ready") && resolve());
         server.once("exit", status => reject(new Error(`nats-server ended with ${status}`)));
