@@ -8,7 +8,10 @@
 //
 // <room> and <seat> are 32 lowercase hex digits each (128 random bits the page makes). The seat
 // is the device's secret for coming back; the relay keeps only its digest. The relay itself
-// says only "1 peer 1" and "1 peer 0": whether the room's other seat has a connection.
+// says only "1 peer 1" and "1 peer 0": whether the room's other seat has a connection; and
+// "1 pong" to a seated client's "1 ping", which goes no further: a page that has heard nothing
+// for a while asks, to learn whether its connection still carries anything (a phone that moved
+// to another network keeps a dead one open for minutes, and a round may be quiet that long).
 
 #include <optional>
 #include <string>
@@ -36,5 +39,8 @@ std::optional<Claim> readFirst(std::string_view message);
 bool forwardable(std::string_view message);
 // The relay's own message: whether the other seat has a connection now.
 std::string_view presence(bool present);
+// A seated client's question whether its connection carries, and the relay's answer.
+inline constexpr std::string_view kPing = "1 ping";
+inline constexpr std::string_view kPong = "1 pong";
 
 } // namespace relay

@@ -166,6 +166,11 @@ private:
             close(CloseCode::TooMany);
             return;
         }
+        if (message == kPing) {
+            send(std::make_shared<const std::string>(kPong));
+            read();
+            return;
+        }
         if (!forwardable(message)) {
             close(CloseCode::BadMessage);
             return;

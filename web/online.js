@@ -18,6 +18,10 @@ const LINK = { connecting: 0, connected: 1, lost: 2, roomFull: 3, roomGone: 4, r
 // The relay's close codes that end the room for this device, and what the page says then.
 const FINAL_CLOSES = { 4403: LINK.roomFull, 4404: LINK.roomGone, 4410: LINK.replaced };
 const ROOM_EXISTS = 4409;
+// A connection that has carried nothing for this long is asked whether it still carries
+// ("1 ping"); without an answer within the second time it is taken for dead.
+const QUIET_MS = 20000;
+const ANSWER_MS = 10000;
 
 const randomHex = () => Array.from(crypto.getRandomValues(new Uint8Array(16)), byte => byte.toString(16).padStart(2, "0")).join("");
 
@@ -72,6 +76,8 @@ if (Module.onlineRoom) {
     let retries = 0;
     let retryTimer = 0;
     let ended = false;
+    let lastHeard = 0;
+    let pingSent = 0;
     // Where the relay is: beside the page, on the same origin.
     const relayAddress = () => {
         const address = new URL("relay", location.href);
@@ -87,9 +93,15 @@ if (Module.onlineRoom) {
         _hangman_linkChanged(retries === 0 ? LINK.connecting : LINK.lost);
         const current = new WebSocket(relayAddress());
         socket = current;
+        lastHeard = 0;
+        pingSent = 0;
         current.addEventListener("open", () => current.send(`1 ${room.created ? "join" : "open"} ${room.name} ${room.seat}`));
         current.addEventListener("message", event => {
             if (current !== socket || typeof event.data !== "string")
+                return;
+            lastHeard = Date.now();
+            pingSent = 0;
+            if (event.data === "1 pong")
                 return;
             if (event.data === "1 peer 1" || event.data === "1 peer 0") {
                 if (!room.created) {
@@ -225,5 +237,17 @@ if (Module.onlineRoom) {
                 afresh();
         });
         window.addEventListener("online", afresh);
+        // A connection quiet for a while is asked; one that does not answer is replaced.
+        setInterval(() => {
+            if (!socket || socket.readyState !== WebSocket.OPEN || !room.created || lastHeard === 0)
+                return;
+            const now = Date.now();
+            if (pingSent !== 0 && now - pingSent > ANSWER_MS)
+                afresh();
+            else if (pingSent === 0 && now - lastHeard > QUIET_MS) {
+                pingSent = now;
+                socket.send("1 ping");
+            }
+        }, 2000);
     });
 }

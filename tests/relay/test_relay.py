@@ -76,6 +76,11 @@ def test_exchange():
         back.expect("1 peer 1", "the joiner, once the opener is back")
         again.send("1 D 13")
         back.expect("1 D 13", "the opener's message after coming back")
+        # A seated client's ping is answered to it alone, and goes no further.
+        again.send("1 ping")
+        again.expect("1 pong", "the answer to the opener's ping")
+        again.send("1 D 65")
+        back.expect("1 D 65", "the opener's key after its ping (the ping never reaches the joiner)")
 
 
 @test

@@ -89,6 +89,12 @@ async function startProxy(targets) {
         targets,
         address: `http://127.0.0.1:${server.address().port}/`,
         cut: () => sockets.forEach(socket => socket.destroy()),
+        // Every connection through it stops carrying anything but stays open, as a phone's does
+        // that moved to another network; new connections go through.
+        freeze: () => sockets.forEach(socket => {
+            socket.unpipe();
+            socket.pause();
+        }),
         close: () => new Promise(resolve => {
             proxy.cut();
             server.close(resolve);
@@ -380,6 +386,23 @@ test("online_reconnect", async ({ browser, site, cleanups }) => {
     await checkSameWindow(opener, guesser, "after the reload");
     await guess(opener, guesser, "w");
     check((await guesser.waitForMessage()) === WON, "the round was not won after the reload");
+});
+
+test("online_silent_link", async ({ browser, site, cleanups }) => {
+    const { proxy } = await relayBehindProxy(site, cleanups);
+    const { opener, guesser } = await openRoom(browser, proxy.address);
+    await setWord(opener, guesser, "Kiwi");
+    await guess(opener, guesser, "k");
+    // The connections carry nothing and say nothing of it: each page asks after a quiet while,
+    // hears no answer, and connects anew by itself; the round goes on.
+    const before = [opener.sockets, guesser.sockets];
+    proxy.freeze();
+    for (let tries = 0; tries < 600 && !(opener.sockets > before[0] && guesser.sockets > before[1]); tries++)
+        await opener.page.waitForTimeout(100);
+    check(opener.sockets > before[0] && guesser.sockets > before[1], "a page kept its dead connection for a minute");
+    await guess(opener, guesser, "i");
+    check((await opener.text("LbWort")) === " K I _ I", `the round did not go on: "${await opener.text("LbWort")}"`);
+    await checkSameWindow(opener, guesser, "after the silent link");
 });
 
 test("online_relay_restarted", async ({ browser, site, cleanups }) => {
