@@ -24,7 +24,8 @@ namespace {
 
 class Window final : public GameControls {
 public:
-    std::u16string text(Control) const override { return {}; }
+    // A word in the secret-word box, so that a round starts at OK on the device that runs it.
+    std::u16string text(Control control) const override { return control == Control::MaskEdSuchwort ? u"Igel" : u""; }
     void setText(Control, std::u16string_view) override {}
     void setVisible(Control, bool) override {}
     void focus(Control) override {}
@@ -86,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t start = 0; start <= input.size();) {
             const std::size_t end = std::min(input.find('\n', start), input.size());
             game.take(input.substr(start, end - start));
+            game.BTOkClick();
             game.EdeingabeKeyDown(229);
             game.EdeingabeKeyUp(u"e");
             game.messageClosed();
