@@ -835,7 +835,11 @@ def main():
           "(wall time beside it), each long word's floor measured in the same iterations."
           + (f" Browser edition: Chromium {web['browser']}, medians of {len(web['startup']['game'])} pairs and of "
              f"{len(web['handling']['game'])} runs in turns, the ratios the medians of the pairs' and runs' ratios."
-             if arguments.web else ""))
+             if arguments.web else "")
+          + (f" Browser on two devices: medians of {len(online['game'])} guesses each, the game's rounds and the floor's in turns."
+             if arguments.web and relay_build else "")
+          + (f" Relay: {relay_figures['rooms']:,} rooms, the medians of {len(RELAY_TURNS) // 2} turns each of the relay and the "
+             "bare forwarder; the ceilings and NATS once each." if relay_build else ""))
     for line in [header, tuple("-" * width for width in widths)] + rows:
         print("| " + " | ".join(str(cell).ljust(width) for cell, width in zip(line, widths)) + " |")
     if missed:
