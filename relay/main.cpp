@@ -21,17 +21,24 @@
 
 namespace {
 
-// 50,000 connections need as many descriptors; the soft limit is usually 1,024.
-void raiseDescriptorLimit(std::size_t connections)
+// 50,000 connections need as many descriptors; the soft limit is usually 1,024. Raised as far
+// as the hard limit lets it; the connections taken are as many as then fit, so that one over
+// them is refused as the most connections are, not lost to a failing accept.
+std::size_t connectionsThatFit(std::size_t connections)
 {
+    constexpr rlim_t kForTheRest = 64; // the listening socket, the files, NATS
     struct rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return;
-    const rlim_t wanted = static_cast<rlim_t>(connections) + 64;
-    if (limit.rlim_cur >= wanted)
-        return;
-    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= wanted ? wanted : limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
+        return connections;
+    const rlim_t wanted = static_cast<rlim_t>(connections) + kForTheRest;
+    if (limit.rlim_cur < wanted) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= wanted ? wanted : limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return connections;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
+        return connections;
+    return limit.rlim_cur > kForTheRest ? static_cast<std::size_t>(limit.rlim_cur - kForTheRest) : 1;
 }
 
 std::string shown(const boost::asio::ip::tcp::endpoint& endpoint)
@@ -67,7 +74,7 @@ int main(int argc, char** argv)
         std::cerr << "hangman-relay: " << options.address << " is no IP address\n" << relay::usage();
         return 2;
     }
-    raiseDescriptorLimit(options.maxConnections);
+    const std::size_t maxConnections = connectionsThatFit(options.maxConnections);
 
     boost::asio::io_context io(1);
     std::string served = folder.lexically_normal().string();
@@ -90,7 +97,7 @@ int main(int argc, char** argv)
     try {
         server = std::make_unique<relay::Server>(io, boost::asio::ip::tcp::endpoint(address, options.port), files, *rooms,
                                                  relay::ServerSettings{options.firstMessageTimeout, options.idleTimeout,
-                                                                       options.maxConnections});
+                                                                       maxConnections});
     } catch (const boost::system::system_error& error) {
         std::cerr << "hangman-relay: cannot listen on " << options.address << ":" << options.port << ": "
                   << error.code().message() << "\n";

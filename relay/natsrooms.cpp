@@ -119,6 +119,9 @@ NatsRooms::NatsRooms(boost::asio::io_context& io, Settings settings)
         status = natsOptions_SetURL(options, settings_.url.c_str());
     if (status == NATS_OK)
         status = natsOptions_SetTimeout(options, 5000);
+    // Each message out at once: the client's own buffering held a guess about a millisecond.
+    if (status == NATS_OK)
+        status = natsOptions_SetSendAsap(options, true);
     // Keep trying through an outage of the server rather than give up on it.
     if (status == NATS_OK)
         status = natsOptions_SetMaxReconnect(options, -1);
