@@ -13,6 +13,7 @@ import signal
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -283,3 +284,33 @@ def wait_until(what, condition, seconds=DEADLINE):
             return
         time.sleep(0.05)
     raise Failure(f"no {what} within {seconds} s")
+
+
+def test_table():
+    """The tests of one file by name, and the decorator that puts a test_NAME function there as
+    NAME."""
+    tests = {}
+
+    def test(function):
+        tests[function.__name__.removeprefix("test_")] = function
+        return function
+
+    return tests, test
+
+
+def run_named(tests):
+    """The command line of a test file: NAME runs that test, --list names them. Its exit status."""
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(tests))
+        return 0
+    if len(sys.argv) != 2 or sys.argv[1] not in tests:
+        print(f"usage: {os.path.basename(sys.argv[0])} NAME | --list", file=sys.stderr)
+        return 2
+    name = sys.argv[1]
+    try:
+        tests[name]()
+    except (Failure, Closed, OSError) as error:
+        print(f"{name}: FAILED: {error}", flush=True)
+        return 1
+    print(f"{name}: passed", flush=True)
+    return 0

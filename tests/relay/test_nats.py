@@ -23,16 +23,11 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from relayprocess import (DEADLINE, RELAY, Closed, Failure, Relay, check, random_id, seated,  # noqa: E402
-                          serves_another_room, temporary_site)
+                          run_named, serves_another_room, temporary_site, test_table)
 
 NATS_SERVER = shutil.which("nats-server") or "/usr/sbin/nats-server"
 BEAT = "0.5"  # seconds: a killed relay's seats count as gone after three missed beats
-TESTS = {}
-
-
-def test(function):
-    TESTS[function.__name__.removeprefix("test_")] = function
-    return function
+TESTS, test = test_table()
 
 
 def free_port():
@@ -203,22 +198,5 @@ def test_unreachable():
         check(run.stdout == "", f"without NATS it printed {run.stdout!r}")
 
 
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(TESTS))
-        return 0
-    if len(sys.argv) != 2 or sys.argv[1] not in TESTS:
-        print(f"usage: {os.path.basename(sys.argv[0])} NAME | --list", file=sys.stderr)
-        return 2
-    name = sys.argv[1]
-    try:
-        TESTS[name]()
-    except (Failure, Closed, OSError) as error:
-        print(f"{name}: FAILED: {error}", flush=True)
-        return 1
-    print(f"{name}: passed", flush=True)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_named(TESTS))

@@ -22,16 +22,11 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from relayprocess import (RELAY, Closed, Failure, Relay, check, random_id, room_of_two, seated,  # noqa: E402
-                          serves_another_room, temporary_site, wait_until)
+from relayprocess import (RELAY, Failure, Relay, check, random_id, room_of_two, seated,  # noqa: E402
+                          run_named, serves_another_room, temporary_site, test_table, wait_until)
 
 MAX_BYTES = 128 * 1024  # hangman::wire::kMaxBytes
-TESTS = {}
-
-
-def test(function):
-    TESTS[function.__name__.removeprefix("test_")] = function
-    return function
+TESTS, test = test_table()
 
 
 def text_of(size):
@@ -428,22 +423,5 @@ def test_static_files():
         serves_another_room(relay, "static files")
 
 
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(TESTS))
-        return 0
-    if len(sys.argv) != 2 or sys.argv[1] not in TESTS:
-        print(f"usage: {os.path.basename(sys.argv[0])} NAME | --list", file=sys.stderr)
-        return 2
-    name = sys.argv[1]
-    try:
-        TESTS[name]()
-    except (Failure, Closed, OSError) as error:
-        print(f"{name}: FAILED: {error}", flush=True)
-        return 1
-    print(f"{name}: passed", flush=True)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_named(TESTS))
