@@ -112,11 +112,7 @@ async function openDevice(browser, address, { viewport = { width: 800, height: 6
     const s = new Session();
     s.address = address;
     s.query = "";
-    s.errors = [];
-    s.context = await browser.newContext({ viewport, ...device });
-    s.page = await s.context.newPage();
-    s.page.on("pageerror", error => s.errors.push(error.message));
-    s.cdp = await s.context.newCDPSession(s.page);
+    await s.attach(browser, { viewport, ...device });
     // Every frame the relay sent this page, and the page's own, in order.
     s.framesIn = [];
     s.framesOut = [];

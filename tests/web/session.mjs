@@ -86,8 +86,16 @@ export class Session {
             executablePath: BROWSER,
             args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
         });
-        session.context = await session.browser.newContext({ viewport, deviceScaleFactor: scale, ...device });
         session.query = query;
+        await session.attach(session.browser, { viewport, deviceScaleFactor: scale, ...device });
+        await session.open();
+    }
+
+    // A browser context of its own in `browser`, with its page, the page's errors and every
+    // request; the page not yet loaded. (Several sessions may share one browser: two devices.)
+    async attach(browser, contextOptions) {
+        const session = this;
+        session.context = await browser.newContext(contextOptions);
         session.errors = [];
         // Every request of the browser, the pages' and the service worker's, from the first.
         session.requests = [];
@@ -99,7 +107,6 @@ export class Session {
                 session.errors.push(message.text());
         });
         session.cdp = await session.context.newCDPSession(session.page);
-        await session.open();
     }
 
     // Loads the page and waits until the game runs: the secret-word box has the focus (which the
