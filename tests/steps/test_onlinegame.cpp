@@ -96,6 +96,12 @@ struct Room {
             to.game->take(line);
         }
     }
+    // A room as it starts: the opener runs the first round, the joiner guesses in it.
+    void startFirstRound()
+    {
+        start(opener, 1, Role::Runs);
+        start(joiner, 1, Role::Guesses);
+    }
     // Both are there (again): the relay tells each, and each says where it stands.
     void meet()
     {
@@ -153,8 +159,7 @@ bool holds(const std::vector<std::string>& lines, std::string_view word)
 TEST_CASE(roundsInTurnTheGuesserSetsTheNextWord)
 {
     Room room;
-    room.start(room.opener, 1, Role::Runs);
-    room.start(room.joiner, 1, Role::Guesses);
+    room.startFirstRound();
     room.meet();
     room.checkSame();
 
@@ -206,8 +211,7 @@ TEST_CASE(roundsInTurnTheGuesserSetsTheNextWord)
 TEST_CASE(aGuessKeepsItsCharacterOnASlowNetwork)
 {
     Room room;
-    room.start(room.opener, 1, Role::Runs);
-    room.start(room.joiner, 1, Role::Guesses);
+    room.startFirstRound();
     room.meet();
     room.setWord(room.opener, u"Igel");
     room.atOnce = false;
@@ -229,8 +233,7 @@ TEST_CASE(aGuessKeepsItsCharacterOnASlowNetwork)
 TEST_CASE(aDeviceThatComesBackFindsTheRoundWhereItWas)
 {
     Room room;
-    room.start(room.opener, 1, Role::Runs);
-    room.start(room.joiner, 1, Role::Guesses);
+    room.startFirstRound();
     room.meet();
     room.setWord(room.opener, u"Kiwi");
     room.guessAll(room.joiner, u"kxy");
@@ -257,8 +260,7 @@ TEST_CASE(aDeviceThatComesBackFindsTheRoundWhereItWas)
 TEST_CASE(aHandOverLostWhileTheOtherWasAwayIsMadeGood)
 {
     Room room;
-    room.start(room.opener, 1, Role::Runs);
-    room.start(room.joiner, 1, Role::Guesses);
+    room.startFirstRound();
     room.meet();
     room.setWord(room.opener, u"Ei");
     room.guessAll(room.joiner, u"ei");
@@ -314,8 +316,7 @@ TEST_CASE(twoDevicesSettleOnOneRunner)
 TEST_CASE(theStatusSaysWhereTheOtherIs)
 {
     Room room;
-    room.start(room.opener, 1, Role::Runs);
-    room.start(room.joiner, 1, Role::Guesses);
+    room.startFirstRound();
     using Link = OnlineGame::Link;
     using Other = OnlineGame::Other;
     const auto status = [](Device& device, Link link, Other other) { return std::u16string(device.game->status(link, other)); };
@@ -335,8 +336,7 @@ TEST_CASE(theStatusSaysWhereTheOtherIs)
 TEST_CASE(eachDeviceMakesItsOwnFigureAnewAndSendsNothingOfIt)
 {
     Room room;
-    room.start(room.opener, 1, Role::Runs);
-    room.start(room.joiner, 1, Role::Guesses);
+    room.startFirstRound();
     room.meet();
     room.setWord(room.opener, u"Igel");
     room.guessAll(room.joiner, u"qwr");
@@ -359,8 +359,7 @@ TEST_CASE(eachDeviceMakesItsOwnFigureAnewAndSendsNothingOfIt)
 TEST_CASE(noGuessIsTakenThatCannotCount)
 {
     Room room;
-    room.start(room.opener, 1, Role::Runs);
-    room.start(room.joiner, 1, Role::Guesses);
+    room.startFirstRound();
     room.meet();
     room.setWord(room.opener, u"Ei");
     // The runner's link lost: the guess box takes no key, and none is sent.
@@ -389,8 +388,7 @@ TEST_CASE(noGuessIsTakenThatCannotCount)
 TEST_CASE(aHandOverOfAnotherRoundIsNone)
 {
     Room room;
-    room.start(room.opener, 1, Role::Runs);
-    room.start(room.joiner, 1, Role::Guesses);
+    room.startFirstRound();
     room.meet();
     for (const char* line : {"1 N 2147483647", "1 N 1", "1 N 3"}) {
         const checks::Row row(line);
